@@ -1,0 +1,15 @@
+// The about block that -author prints: the tool's name and the maker's
+// contact details, which are set when the tool is built.
+#pragma once
+
+#include <string>
+
+namespace pelmora {
+
+// The six lines of the about block, each ended by a line feed.
+std::string AboutBlock();
+
+// Writes the about block to standard output.
+void AuthorInformation();
+
+}  // namespace pelmora

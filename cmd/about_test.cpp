@@ -1,0 +1,28 @@
+// Tests for the about block: its exact bytes with the contact values this
+// build was configured with.
+#include "cmd/about.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmora {
+namespace {
+
+TEST(AboutBlockTest, SixLinesWithConfiguredContacts) {
+    const std::string rule(40, '-');
+    const std::string expected = std::string("welcome to our website ") + PELMORA_AUTHOR_SITE + "\n" +
+                                 rule + "\n" +
+                                 "软件名称\xEF\xBC\x9APelmora\n" +
+                                 "腾讯扣扣\xEF\xBC\x9A" + PELMORA_AUTHOR_IM + "\n" +
+                                 "电子邮箱\xEF\xBC\x9A" + PELMORA_AUTHOR_EMAIL + "\n" +
+                                 rule + "\n";
+    EXPECT_EQ(AboutBlock(), expected);
+}
+
+TEST(AboutBlockTest, AuthorInformationWritesTheBlockToStandardOutput) {
+    testing::internal::CaptureStdout();
+    AuthorInformation();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), AboutBlock());
+}
+
+}  // namespace
+}  // namespace pelmora

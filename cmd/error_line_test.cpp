@@ -1,0 +1,54 @@
+// Tests for the error line: the time stamp's format, the line ending, and
+// that the host's time zone setting is honoured.
+#include "cmd/error_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace pelmora {
+namespace {
+
+std::tm MakeTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(FormatLogLineTest, StampsAndEndsTheLine) {
+    const std::tm morning = MakeTime(2025, 11, 4, 9, 5, 7);
+    EXPECT_EQ(FormatLogLine(morning, "获取Halvoran牌价错误：resp code is 1, body is {\"code\":1}\r\n"),
+              "2025/11/04 09:05:07 获取Halvoran牌价错误：resp code is 1, body is {\"code\":1}\r\n");
+    EXPECT_EQ(FormatLogLine(morning, "no line feed"), "2025/11/04 09:05:07 no line feed\n");
+    EXPECT_EQ(FormatLogLine(morning, "ends in CR\r"), "2025/11/04 09:05:07 ends in CR\r\n");
+    EXPECT_EQ(FormatLogLine(morning, ""), "2025/11/04 09:05:07 \n");
+    EXPECT_EQ(FormatLogLine(MakeTime(987, 12, 31, 23, 59, 59), "x\n"), "0987/12/31 23:59:59 x\n");
+}
+
+TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
+    // A fixed zone fourteen hours east of UTC, so the stamp differs from UTC.
+    ASSERT_EQ(setenv("TZ", "XYZ-14", 1), 0);
+    const std::time_t before = std::time(nullptr);
+    testing::internal::CaptureStderr();
+    LogLine("failed\r\n");
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::time_t after = std::time(nullptr);
+    unsetenv("TZ");
+
+    bool matched = false;
+    for (std::time_t t = before; t <= after; ++t) {
+        const std::time_t shifted = t + 14 * 3600;
+        std::tm expected_time{};
+        gmtime_r(&shifted, &expected_time);
+        matched = matched || written == FormatLogLine(expected_time, "failed\r\n");
+    }
+    EXPECT_TRUE(matched) << written;
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,71 @@
+// Double-quoted rendering of arbitrary bytes with backslash escapes, used
+// when an option value is echoed back in an error message.
+#include "cmd/quote.h"
+
+#include "cmd/printable.h"
+#include "text/utf8.h"
+
+namespace pelmora {
+namespace {
+
+// Appends `digits` lower-case hex digits of `value`, most significant first.
+void AppendHex(std::string& out, char32_t value, int digits) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        out += kHexDigits[(value >> shift) & 0xF];
+    }
+}
+
+void AppendEscapedRune(std::string& out, char32_t rune, std::string_view encoded) {
+    if (rune == '"' || rune == '\\') {
+        out += '\\';
+        out += static_cast<char>(rune);
+        return;
+    }
+    if (IsPrintable(rune)) {
+        out += encoded;
+        return;
+    }
+    switch (rune) {
+        case '\a': out += "\\a"; return;
+        case '\b': out += "\\b"; return;
+        case '\f': out += "\\f"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case '\t': out += "\\t"; return;
+        case '\v': out += "\\v"; return;
+        default: break;
+    }
+    if (rune < 0x20 || rune == 0x7F) {
+        out += "\\x";
+        AppendHex(out, rune, 2);
+    } else if (rune <= 0xFFFF) {
+        out += "\\u";
+        AppendHex(out, rune, 4);
+    } else {
+        out += "\\U";
+        AppendHex(out, rune, 8);
+    }
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const text::DecodedRune decoded = text::DecodeRune(text, i);
+        if (decoded.valid) {
+            AppendEscapedRune(out, decoded.rune, text.substr(i, decoded.size));
+        } else {
+            out += "\\x";
+            AppendHex(out, static_cast<unsigned char>(text[i]), 2);
+        }
+        i += decoded.size;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace pelmora

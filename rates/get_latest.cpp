@@ -1,0 +1,48 @@
+// The latest-rates request with its fixed header fields, and the reply's
+// handling: any status, whole body, JSON envelope, code 0 or an error.
+#include "rates/get_latest.h"
+
+#include "rates/decode.h"
+#include "rates/endpoint.h"
+
+namespace pelmora {
+
+HttpRequest LatestRequest() {
+    HttpRequest request{"POST", ServiceOrigin() + kLatestPath, {}};
+    HeaderFields& h = request.header;
+    h.Set("Accept", "*/*");
+    h.Set("Accept-Language", "zh-CN,zh;q=0.9,en;q=0.8,en-GB;q=0.7,en-US;q=0.6");
+    h.Set("Connection", "keep-alive");
+    h.Set("Content-Length", "0");
+    h.Set("DNT", "1");
+    h.Set("Origin", PELMORA_WEB_ORIGIN);
+    h.Set("Referer", PELMORA_WEB_ORIGIN "/");
+    h.Set("Sec-Fetch-Dest", "empty");
+    h.Set("Sec-Fetch-Mode", "cors");
+    h.Set("Sec-Fetch-Site", "same-site");
+    h.Set("User-Agent",
+          "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+          "Chrome/116.0.0.0 Safari/537.36 Edg/116.0.1938.76");
+    h.Set("sec-ch-ua",
+          "\"Chromium\";v=\"116\", \"Not)A;Brand\";v=\"24\", \"Microsoft Edge\";v=\"116\"");
+    h.Set("sec-ch-ua-mobile", "?0");
+    h.Set("sec-ch-ua-platform", "\"Windows\"");
+    h.Set("Content-Type", "application/json");
+    return request;
+}
+
+Result<std::vector<GetLatestData>> GetLatest(HttpClient& client) {
+    Result<HttpReply> reply = client.Do(LatestRequest());
+    if (!reply.ok()) return reply.error();
+    // The status is not looked at: any reply's body is decoded.
+    const std::string& body = reply.value().body;
+    Result<GetLatestBody> decoded = DecodeGetLatestBody(body);
+    if (!decoded.ok()) return decoded.error();
+    GetLatestBody& envelope = decoded.value();
+    if (envelope.Code != 0) {
+        return Error{"resp code is " + std::to_string(envelope.Code) + ", body is " + body};
+    }
+    return std::move(envelope.Data);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,20 @@
+// GetLatest: one POST to the rate service, the reply decoded into the rate
+// list in the service's order, or the one error that ended it.
+#pragma once
+
+#include <vector>
+
+#include "rates/http_client.h"
+#include "rates/records.h"
+#include "rates/result.h"
+
+namespace pelmora {
+
+inline constexpr char kLatestPath[] = "/exchanges/ns/getLatest";
+
+// The request as it is handed to the client: method, address, 15 fields.
+HttpRequest LatestRequest();
+
+Result<std::vector<GetLatestData>> GetLatest(HttpClient& client);
+
+}  // namespace pelmora

@@ -1,0 +1,63 @@
+// The process's one HTTPS client: HTTP/1.1 over TLS 1.2/1.3 with the built-in
+// trust store, one 5-second deadline, redirects, gzip, no proxy, no cookies.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "rates/result.h"
+#include "rates/trust_store.h"
+
+namespace pelmora {
+
+// Header fields by canonical name ("content-type" -> "Content-Type"), kept in
+// ascending byte order of those names, which is the order they are written.
+class HeaderFields {
+public:
+    // Replaces any earlier value of the same (canonicalised) name.
+    void Set(std::string_view name, std::string value);
+    bool Has(std::string_view canonical_name) const { return fields_.contains(canonical_name); }
+    const std::map<std::string, std::string, std::less<>>& fields() const { return fields_; }
+
+    static std::string Canonical(std::string_view name);
+
+private:
+    std::map<std::string, std::string, std::less<>> fields_;
+};
+
+struct HttpRequest {
+    std::string method;  // "POST", "GET", ...; no request has a body
+    std::string url;
+    HeaderFields header;
+};
+
+struct HttpReply {
+    long status = 0;
+    std::string body;  // read to its end, inflated when it came gzip-compressed
+};
+
+class HttpClient {
+public:
+    static constexpr std::chrono::seconds kTimeout{5};
+    static constexpr int kMaxRequests = 10;
+
+    explicit HttpClient(TrustStore roots);
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+    ~HttpClient();
+
+    // Sends the request, follows redirects and reads the whole reply body.
+    // A failure before a reply arrived reads `Post "<url>": <cause>`; a
+    // failure while reading the body is the cause alone.
+    Result<HttpReply> Do(const HttpRequest& request);
+
+private:
+    struct Impl;
+    TrustStore roots_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,63 @@
+// Drawing a table's lines in the ASCII frame: rules of "+" and "-", content
+// lines of cells between "|", each line handed on whole in one piece.
+#include "table/draw.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "table/column_widths.h"
+#include "table/width/width.h"
+
+namespace pelmora::table {
+namespace {
+
+constexpr char kHorizontal = '-';
+constexpr char kVertical = '|';
+constexpr char kJunction = '+';
+constexpr char kPad = ' ';
+
+}  // namespace
+
+void WriteToStdout(std::string_view line) {
+    const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+    (void)written;
+}
+
+LineDrawer::LineDrawer(std::vector<std::size_t> widths, LineSink sink)
+    : widths_(std::move(widths)), sink_(std::move(sink)) {
+    rule_ += kJunction;
+    for (const std::size_t column_width : widths_) {
+        rule_.append(column_width, kHorizontal);
+        rule_ += kJunction;
+    }
+    rule_ += '\n';
+}
+
+void LineDrawer::DrawRule() { sink_(rule_); }
+
+void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, Alignment alignment) {
+    line_.clear();
+    line_ += kVertical;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::size_t free = widths_[i] - width::DisplayWidth(cells[i]);
+        if (alignment == Alignment::kLeft) {
+            line_ += kPad;
+            line_ += cells[i];
+            line_.append(free - 1, kPad);
+        } else {
+            // An odd space left over goes to the right of the text.
+            const std::size_t spare = free - kCellPadding;
+            line_.append(spare / 2, kPad);
+            line_ += kPad;
+            line_ += cells[i];
+            line_ += kPad;
+            line_.append(spare - spare / 2, kPad);
+        }
+        line_ += kVertical;
+    }
+    line_ += '\n';
+    sink_(line_);
+}
+
+}  // namespace pelmora::table

@@ -1,0 +1,41 @@
+// Drawing a table's lines in the ASCII frame: rules of "+" and "-", content
+// lines of cells between "|", each line handed on whole in one piece.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmora::table {
+
+// Receives each finished output line, line feed included.
+using LineSink = std::function<void(std::string_view line)>;
+
+// Writes `line` to standard output in one write; the outcome is ignored.
+void WriteToStdout(std::string_view line);
+
+enum class Alignment { kLeft, kCentre };
+
+// Composes and hands on the lines of one table, reusing one line buffer.
+class LineDrawer {
+public:
+    // `widths` include the pads; each is at least the pads' width.
+    LineDrawer(std::vector<std::size_t> widths, LineSink sink);
+
+    // Every rule is the same in this glyph set: top, under the header, bottom.
+    void DrawRule();
+
+    // One cell line per column, each no wider than its column minus the pads.
+    void DrawContentLine(std::span<const std::string_view> cells, Alignment alignment);
+
+private:
+    std::vector<std::size_t> widths_;
+    LineSink sink_;
+    std::string rule_;
+    std::string line_;
+};
+
+}  // namespace pelmora::table

@@ -1,0 +1,17 @@
+// East Asian mode: whether ambiguous characters take two columns, and
+// whether box-drawing lines stay narrow regardless, decided from the environment.
+#pragma once
+
+#include "table/width/env.h"
+
+namespace pelmora::width {
+
+struct Mode {
+    bool east_asian = false;     // ambiguous characters count 2
+    bool box_narrowing = false;  // U+2500..U+257F count 1 even so
+};
+
+// Reads PELMORA_EAST_ASIAN, the locale variables and the terminal variables.
+Mode DecideMode(const EnvLookup& env);
+
+}  // namespace pelmora::width

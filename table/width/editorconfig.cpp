@@ -1,0 +1,97 @@
+// Reads .editorconfig files for the tab width, searching from a directory up
+// towards the root. Only a few keys and section names matter here.
+#include "table/width/editorconfig.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "table/width/integer_text.h"
+#include "text/utf8.h"
+
+namespace pelmora::width {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// A line this long or longer ends the reading of its file.
+constexpr std::size_t kLineLimit = 65536;
+
+// Source extensions whose sections qualify; ".go" is the marker extension.
+constexpr std::array kSourceExtensions = {".py"sv, ".js"sv, ".ts"sv, ".java"sv, ".rs"sv, ".go"sv};
+
+// Unicode White_Space.
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const text::DecodedRune decoded = text::DecodeRune(text, i);
+        if (!decoded.valid || !IsWhiteSpace(decoded.rune)) {
+            begin = std::min(begin, i);
+            end = i + decoded.size;
+        }
+        i += decoded.size;
+    }
+    return begin < end ? text.substr(begin, end - begin) : std::string_view();
+}
+
+// Reads the next line without its line feed. False at the end of the input
+// and for a line that reaches the limit.
+bool ReadLine(std::streambuf& in, std::string& line) {
+    line.clear();
+    for (int c = in.sbumpc(); c != std::char_traits<char>::eof(); c = in.sbumpc()) {
+        if (c == '\n') return true;
+        if (line.size() + 1 >= kLineLimit) return false;
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
+
+bool SectionQualifies(std::string_view name) {
+    if (name == "*") return true;
+    return std::any_of(kSourceExtensions.begin(), kSourceExtensions.end(),
+                       [name](std::string_view ext) { return name.find(ext) != std::string_view::npos; });
+}
+
+}  // namespace
+
+std::optional<int> ReadEditorConfig(std::istream& in) {
+    bool in_qualifying_section = false;
+    std::string raw_line;
+    while (ReadLine(*in.rdbuf(), raw_line)) {
+        const std::string_view line = TrimWhiteSpace(raw_line);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            in_qualifying_section = SectionQualifies(line.substr(1, line.size() - 2));
+            continue;
+        }
+        if (!in_qualifying_section) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = TrimWhiteSpace(line.substr(0, equals));
+        if (key != "tab_width" && key != "indent_size") continue;
+        const auto value = ParseIntegerText(TrimWhiteSpace(line.substr(equals + 1)));
+        if (value && !value->out_of_range && value->value >= 1) return std::min(value->value, 32);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> EditorConfigTabWidth(const std::filesystem::path& dir) {
+    for (auto current = dir; current.has_relative_path(); current = current.parent_path()) {
+        std::ifstream file(current / ".editorconfig", std::ios::binary);
+        if (!file) continue;
+        if (const auto width = ReadEditorConfig(file)) return width;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pelmora::width

@@ -1,0 +1,85 @@
+// Decides the tab width once: tab-width variables, .editorconfig files,
+// project markers in the working directory, then the terminal type.
+#include "table/width/tab_width.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "table/width/editorconfig.h"
+#include "table/width/integer_text.h"
+
+namespace pelmora::width {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr int kMaxTabWidth = 32;
+
+// Projects whose sources are conventionally indented by four.
+constexpr std::array kMarkerNames = {
+    "go.mod"sv,        "go.sum"sv,         "package.json"sv,     "package-lock.json"sv,
+    "yarn.lock"sv,     "pnpm-lock.yaml"sv, "setup.py"sv,         "pyproject.toml"sv,
+    "requirements.txt"sv, "Pipfile"sv,     "pom.xml"sv,          "build.gradle"sv,
+    "build.gradle.kts"sv, "Cargo.toml"sv,  "composer.json"sv,
+};
+constexpr std::array kMarkerExtensions = {".py"sv, ".js"sv, ".ts"sv, ".java"sv, ".rs"sv, ".go"sv};
+
+std::optional<int> WidthFromVariables(const EnvLookup& env) {
+    for (const char* name : {"TABWIDTH", "TS", "VIM_TABSTOP"}) {
+        const auto parsed = ParseIntegerText(env(name));
+        if (parsed && parsed->value > 0) return std::min(parsed->value, kMaxTabWidth);
+    }
+    return std::nullopt;
+}
+
+bool IsMarker(std::string_view name) {
+    if (std::find(kMarkerNames.begin(), kMarkerNames.end(), name) != kMarkerNames.end()) return true;
+    return std::any_of(kMarkerExtensions.begin(), kMarkerExtensions.end(),
+                       [name](std::string_view ext) { return name.ends_with(ext); });
+}
+
+bool HoldsProjectMarker(const std::filesystem::path& dir) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
+         it.increment(error)) {
+        if (IsMarker(it->path().filename().native())) return true;
+    }
+    return false;
+}
+
+bool IsVt52(std::string_view term) {
+    std::string lower(term);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower.find("vt52") != std::string::npos;
+}
+
+std::optional<std::filesystem::path> WorkingDirectory() {
+    std::error_code error;
+    auto dir = std::filesystem::current_path(error);
+    if (error) return std::nullopt;
+    return dir;
+}
+
+}  // namespace
+
+int DecideTabWidth(const EnvLookup& env, const std::optional<std::filesystem::path>& working_dir) {
+    if (const auto width = WidthFromVariables(env)) return *width;
+    if (working_dir) {
+        if (const auto width = EditorConfigTabWidth(*working_dir)) return *width;
+        if (HoldsProjectMarker(*working_dir)) return 4;
+    }
+    if (IsVt52(env("TERM"))) return 2;
+    return 8;
+}
+
+int TabWidth() {
+    static const int width = DecideTabWidth(ProcessEnv, WorkingDirectory());
+    return width;
+}
+
+}  // namespace pelmora::width

@@ -1,0 +1,21 @@
+// The process-wide tab width: how many spaces a tab in a cell text becomes.
+// Decided at the first call (environment, .editorconfig, project markers).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "table/width/env.h"
+
+namespace pelmora::width {
+
+// 1..32. The first call reads the environment and the working directory;
+// later calls return the same value.
+int TabWidth();
+
+// The decision behind TabWidth: TABWIDTH, TS, VIM_TABSTOP, then .editorconfig
+// files from `working_dir` up, then project markers in `working_dir`, then
+// TERM. Without a working directory only the variables count.
+int DecideTabWidth(const EnvLookup& env, const std::optional<std::filesystem::path>& working_dir);
+
+}  // namespace pelmora::width

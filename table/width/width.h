@@ -1,0 +1,26 @@
+// Display width of text in terminal columns, and the process-wide East Asian
+// mode that decides how wide ambiguous characters are.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "table/width/east_asian.h"
+
+namespace pelmora::width {
+
+// Decides East Asian mode (and box-drawing narrowing) from the environment.
+// Called once at start-up, before any text is measured.
+void InitEastAsianMode();
+
+// Columns that `text` takes on a terminal under the process-wide mode.
+// Any bytes are accepted; escape sequences count nothing.
+std::size_t DisplayWidth(std::string_view text);
+
+// Where a tab's width comes from; asked only when a tab is measured.
+using TabWidthSource = int (*)();
+
+// Columns that `text` takes under `mode`, a tab counting `tab_width()`.
+std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width);
+
+}  // namespace pelmora::width

@@ -1,0 +1,281 @@
+# Local HTTPS server for the process tests and the demo: scripted replies,
+# recorded raw requests and captured TLS client hellos, on 127.0.0.1 only.
+import gzip
+import http
+import socket
+import ssl
+import threading
+import time
+from dataclasses import dataclass, field
+
+from client_hello import parse_client_hello
+
+# Every server stops by itself after this long, whatever the test does.
+LIFETIME = 60.0
+# How long one read or write on a connection may wait.
+IO_TIMEOUT = 10.0
+MAX_CONNECTIONS = 64
+MAX_REQUESTS_PER_CONNECTION = 32
+MAX_REQUEST_HEAD = 1 << 20
+MAX_TLS_RECORD = 5 + (1 << 14) + 2048
+
+
+@dataclass
+class Reply:
+    """What the server answers to one request."""
+    status: int = 200
+    headers: list = field(default_factory=list)
+    body: bytes = b""
+    # Seconds between single body bytes, sent after the header block.
+    drip_interval: float = 0.0
+    # Read the request and never answer it.
+    silent: bool = False
+
+    def head(self):
+        lines = [f"HTTP/1.1 {self.status} {http.HTTPStatus(self.status).phrase}"]
+        lines += [f"{name}: {value}" for name, value in self.headers]
+        if not any(name.lower() == "content-length" for name, _ in self.headers):
+            lines.append(f"Content-Length: {len(self.body)}")
+        return ("\r\n".join(lines) + "\r\n\r\n").encode()
+
+
+def json_reply(body, status=200, headers=()):
+    data = body.encode() if isinstance(body, str) else body
+    return Reply(status, [("Content-Type", "application/json;charset=UTF-8"), *headers], data)
+
+
+def gzip_reply(body, encoding="gzip"):
+    return json_reply(gzip.compress(body.encode(), mtime=0), headers=[("Content-Encoding", encoding)])
+
+
+def redirect(status, location=None, body=b""):
+    headers = [] if location is None else [("Location", location)]
+    return Reply(status, headers, body)
+
+
+@dataclass
+class Request:
+    raw: bytes
+    method: str
+    target: str
+    headers: list
+    index: int
+
+    def header(self, name):
+        return next((v for n, v in self.headers if n.lower() == name.lower()), None)
+
+
+@dataclass
+class Connection:
+    hello: object = None
+    hello_error: str = None
+    requests: list = field(default_factory=list)
+
+
+class HttpsServer:
+    """Serves `respond` (a Reply, or a function from Request to Reply) over TLS
+    with `credential`'s chain. Use as a context manager."""
+
+    def __init__(self, credential, respond, tls_versions=None, legacy_ciphers=False):
+        self._respond = respond if callable(respond) else (lambda request: respond)
+        self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self._context.load_cert_chain(credential.chain, credential.key)
+        lowest, highest = tls_versions or (ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_3)
+        self._context.minimum_version = lowest
+        self._context.maximum_version = highest
+        if legacy_ciphers:
+            self._context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self._listener.settimeout(0.1)
+        self.port = self._listener.getsockname()[1]
+        self.origin = f"https://localhost:{self.port}"
+        self._lock = threading.Lock()
+        self._connections = []
+        self._sockets = []
+        self._threads = []
+        self._request_count = 0
+        self._stopping = threading.Event()
+        self._acceptor = threading.Thread(target=self._accept_loop, daemon=True)
+
+    def __enter__(self):
+        self._acceptor.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def url(self, path):
+        return self.origin + path
+
+    @property
+    def connections(self):
+        with self._lock:
+            return list(self._connections)
+
+    @property
+    def requests(self):
+        with self._lock:
+            return [r for c in self._connections for r in c.requests]
+
+    def stop(self):
+        self._stopping.set()
+        self._acceptor.join(5)
+        with self._lock:
+            for sock in self._sockets:
+                try:
+                    sock.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+        for thread in self._threads:
+            thread.join(5)
+        self._listener.close()
+
+    def _accept_loop(self):
+        deadline = time.monotonic() + LIFETIME
+        while not self._stopping.is_set() and time.monotonic() < deadline:
+            try:
+                sock, _ = self._listener.accept()
+            except TimeoutError:
+                continue
+            except OSError:
+                break
+            with self._lock:
+                if len(self._sockets) >= MAX_CONNECTIONS:
+                    sock.close()
+                    continue
+                self._sockets.append(sock)
+                record = Connection()
+                self._connections.append(record)
+            thread = threading.Thread(target=self._serve, args=(sock, record), daemon=True)
+            self._threads.append(thread)
+            thread.start()
+        self._stopping.set()
+
+    def _serve(self, sock, record):
+        with sock:
+            sock.settimeout(IO_TIMEOUT)
+            try:
+                first_record = _peek_first_record(sock)
+                try:
+                    record.hello = parse_client_hello(first_record)
+                except ValueError as error:
+                    record.hello_error = str(error)
+                with self._context.wrap_socket(sock, server_side=True) as tls:
+                    # Wrapping detached `sock`; stop() must reach the TLS socket.
+                    with self._lock:
+                        self._sockets.append(tls)
+                    self._serve_requests(tls, record)
+            except (OSError, ValueError):
+                pass
+
+    def _serve_requests(self, tls, record):
+        pending = b""
+        for _ in range(MAX_REQUESTS_PER_CONNECTION):
+            request, pending = _read_request(tls, pending)
+            if request is None:
+                return
+            with self._lock:
+                request.index = self._request_count
+                self._request_count += 1
+                record.requests.append(request)
+            reply = self._respond(request)
+            if reply.silent:
+                self._stopping.wait(LIFETIME)
+                return
+            tls.sendall(reply.head())
+            if reply.drip_interval:
+                for byte in reply.body:
+                    if self._stopping.wait(reply.drip_interval):
+                        return
+                    tls.sendall(bytes([byte]))
+            else:
+                tls.sendall(reply.body)
+
+
+def _peek_first_record(sock):
+    deadline = time.monotonic() + IO_TIMEOUT
+    while time.monotonic() < deadline:
+        data = sock.recv(MAX_TLS_RECORD, socket.MSG_PEEK)
+        if not data:
+            raise ValueError("closed before a TLS record")
+        if len(data) >= 5:
+            length = 5 + int.from_bytes(data[3:5], "big")
+            if len(data) >= length:
+                return data[:length]
+        time.sleep(0.01)
+    raise ValueError("no whole TLS record in time")
+
+
+def _read_request(tls, pending):
+    """Reads one request; returns it (None at end of stream) and what follows it."""
+    while b"\r\n\r\n" not in pending:
+        if len(pending) > MAX_REQUEST_HEAD:
+            raise ValueError("request head too large")
+        chunk = tls.recv(65536)
+        if not chunk:
+            return None, b""
+        pending += chunk
+    head_end = pending.index(b"\r\n\r\n") + 4
+    head = pending[:head_end].decode("latin-1")
+    request_line, *header_lines = head[:-4].split("\r\n")
+    method, target, _ = request_line.split(" ", 2)
+    headers = [tuple(part.strip() for part in line.split(":", 1)) for line in header_lines]
+    request = Request(b"", method, target, headers, -1)
+    body_length = int(request.header("Content-Length") or 0)
+    while len(pending) < head_end + body_length:
+        chunk = tls.recv(65536)
+        if not chunk:
+            return None, b""
+        pending += chunk
+    request.raw = pending[:head_end + body_length]
+    return request, pending[head_end + body_length:]
+
+
+class TcpTrap:
+    """A plain TCP listener that only counts the connections made to it and
+    holds them open without a word, like an unresponsive proxy."""
+
+    def __init__(self):
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self._listener.settimeout(0.1)
+        self.port = self._listener.getsockname()[1]
+        self.address = f"http://127.0.0.1:{self.port}"
+        self._held = []
+        self._stopping = threading.Event()
+        self._thread = threading.Thread(target=self._accept_loop, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stopping.set()
+        self._thread.join(5)
+        for sock in self._held:
+            sock.close()
+        self._listener.close()
+
+    @property
+    def connection_count(self):
+        return len(self._held)
+
+    def _accept_loop(self):
+        deadline = time.monotonic() + LIFETIME
+        while not self._stopping.is_set() and time.monotonic() < deadline:
+            try:
+                sock, _ = self._listener.accept()
+            except TimeoutError:
+                continue
+            except OSError:
+                break
+            if len(self._held) < MAX_CONNECTIONS:
+                self._held.append(sock)
+            else:
+                sock.close()
+
+
+def unused_port():
+    """A port on 127.0.0.1 where nothing listens (free a moment ago)."""
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
