@@ -55,7 +55,8 @@ std::string QuoteByte(char c) {
 
 std::string_view JsonKindName(JsonKind kind) {
     // In the order of JsonKind.
-    constexpr std::string_view kNames[] = {"object", "array", "string", "number", "boolean", "null"};
+    constexpr std::string_view kNames[] = {"object", "array", "string",
+                                           "number", "boolean", "null"};
     return kNames[static_cast<int>(kind)];
 }
 

@@ -12,7 +12,12 @@
 namespace pelmora::table {
 namespace {
 
-std::string Spaces() { return std::string(static_cast<std::size_t>(width::TabWidth()), ' '); }
+// `before`, the spaces of one tab, then `after`.
+std::string WithTab(std::string_view before, std::string_view after) {
+    std::string text(before);
+    text.append(static_cast<std::size_t>(width::TabWidth()), ' ');
+    return text.append(after);
+}
 
 TEST(PrepareHeaderLabelTest, LeavesTheRateLabelsUnchanged) {
     for (const std::string_view label : {"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
@@ -51,7 +56,7 @@ TEST(PrepareHeaderLabelTest, TrimsUnicodeWhiteSpaceAndFormats) {
 }
 
 TEST(PrepareHeaderLabelTest, ExpandsInnerTabsAfterTrimming) {
-    EXPECT_EQ(PrepareHeaderLabel("\ta\tb\t"), "A" + Spaces() + "B");
+    EXPECT_EQ(PrepareHeaderLabel("\ta\tb\t"), WithTab("A", "B"));
 }
 
 TEST(ExpandTabsTest, WithoutATabReturnsTheTextItself) {
@@ -64,17 +69,16 @@ TEST(ExpandTabsTest, WithoutATabReturnsTheTextItself) {
 }
 
 TEST(ExpandTabsTest, EveryTabBecomesTheSameRunOfSpaces) {
-    const std::string spaces = Spaces();
     struct Case {
         std::string_view text;
         std::string expanded;
     };
     const Case cases[] = {
-        {"a\tb", "a" + spaces + "b"},
-        {"xa\tb", "xa" + spaces + "b"},  // no tab stops: the position does not matter
-        {"\t\t", spaces + spaces},
-        {" x\t", " x" + spaces},
-        {"a\t\nb", "a" + spaces + "\nb"},
+        {"a\tb", WithTab("a", "b")},
+        {"xa\tb", WithTab("xa", "b")},  // no tab stops: the position does not matter
+        {"\t\t", WithTab("", WithTab("", ""))},
+        {" x\t", WithTab(" x", "")},
+        {"a\t\nb", WithTab("a", "\nb")},
     };
     std::string buffer = "stale text longer than any result";
     for (const Case& c : cases) {

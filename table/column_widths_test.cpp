@@ -39,7 +39,7 @@ TEST(ColumnWidthsTest, EmptyAndMissingCellsCountOnlyTheirPads) {
 
 TEST(ColumnWidthsTest, CountsTerminalColumnsNotBytes) {
     ColumnWidths widths(2);
-    widths.Fit(std::vector<std::string_view>{"\x1b[31mred\x1b[0m", "\u00e9\u4e00"});
+    widths.Fit(std::vector<std::string_view>{"\x1b[31mred\x1b[0m", "\u00e7\u4e00"});
     EXPECT_EQ(widths.widths(), (Widths{5, 5}));
 }
 

@@ -40,14 +40,15 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, Alignm
     line_.clear();
     line_ += kVertical;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::size_t free = widths_[i] - width::DisplayWidth(cells[i]);
+        // At least the two pads' worth, as the widths were fitted to these lines.
+        const std::size_t room = widths_[i] - width::DisplayWidth(cells[i]);
         if (alignment == Alignment::kLeft) {
             line_ += kPad;
             line_ += cells[i];
-            line_.append(free - 1, kPad);
+            line_.append(room - 1, kPad);
         } else {
             // An odd space left over goes to the right of the text.
-            const std::size_t spare = free - kCellPadding;
+            const std::size_t spare = room - kCellPadding;
             line_.append(spare / 2, kPad);
             line_ += kPad;
             line_ += cells[i];

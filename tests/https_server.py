@@ -128,7 +128,11 @@ class HttpsServer:
                     pass
         for thread in self._threads:
             thread.join(5)
-        self._listener.close()
+        # Connections still queued count as made, though never served.
+        for sock in _accept_pending(self._listener):
+            sock.close()
+            with self._lock:
+                self._connections.append(Connection())
 
     def _accept_loop(self):
         deadline = time.monotonic() + LIFETIME
@@ -140,7 +144,7 @@ class HttpsServer:
             except OSError:
                 break
             with self._lock:
-                if len(self._sockets) >= MAX_CONNECTIONS:
+                if len(self._connections) >= MAX_CONNECTIONS:
                     sock.close()
                     continue
                 self._sockets.append(sock)
@@ -251,9 +255,9 @@ class TcpTrap:
     def __exit__(self, *exc):
         self._stopping.set()
         self._thread.join(5)
+        self._held += _accept_pending(self._listener)
         for sock in self._held:
             sock.close()
-        self._listener.close()
 
     @property
     def connection_count(self):
@@ -272,6 +276,19 @@ class TcpTrap:
                 self._held.append(sock)
             else:
                 sock.close()
+
+
+def _accept_pending(listener):
+    """Accepts what is queued on `listener`, then closes it."""
+    accepted = []
+    listener.setblocking(False)
+    with listener:
+        while len(accepted) < MAX_CONNECTIONS:
+            try:
+                accepted.append(listener.accept()[0])
+            except OSError:
+                break
+    return accepted
 
 
 def unused_port():

@@ -24,6 +24,11 @@ esac
 
 log() { echo "deps.sh: $*" >&2; }
 
+# One build per cache at a time; whoever waits reuses what the first built.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+
 existing=$(ls -d "$cache/$target"-"$recipe"-openssl-*-curl-*-zlib-*/.complete 2>/dev/null | sort -V | tail -n 1 || true)
 if [ -n "$existing" ]; then
     dirname "$existing"

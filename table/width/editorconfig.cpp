@@ -3,7 +3,6 @@
 #include "table/width/editorconfig.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -15,13 +14,8 @@ namespace pelmora::width {
 
 namespace {
 
-using namespace std::string_view_literals;
-
 // A line this long or longer ends the reading of its file.
 constexpr std::size_t kLineLimit = 65536;
-
-// Source extensions whose sections qualify; ".go" is the marker extension.
-constexpr std::array kSourceExtensions = {".py"sv, ".js"sv, ".ts"sv, ".java"sv, ".rs"sv, ".go"sv};
 
 // Unicode White_Space.
 bool IsWhiteSpace(char32_t c) {

@@ -26,7 +26,6 @@ constexpr std::array kMarkerNames = {
     "requirements.txt"sv, "Pipfile"sv,     "pom.xml"sv,          "build.gradle"sv,
     "build.gradle.kts"sv, "Cargo.toml"sv,  "composer.json"sv,
 };
-constexpr std::array kMarkerExtensions = {".py"sv, ".js"sv, ".ts"sv, ".java"sv, ".rs"sv, ".go"sv};
 
 std::optional<int> WidthFromVariables(const EnvLookup& env) {
     for (const char* name : {"TABWIDTH", "TS", "VIM_TABSTOP"}) {
@@ -38,7 +37,7 @@ std::optional<int> WidthFromVariables(const EnvLookup& env) {
 
 bool IsMarker(std::string_view name) {
     if (std::find(kMarkerNames.begin(), kMarkerNames.end(), name) != kMarkerNames.end()) return true;
-    return std::any_of(kMarkerExtensions.begin(), kMarkerExtensions.end(),
+    return std::any_of(kSourceExtensions.begin(), kSourceExtensions.end(),
                        [name](std::string_view ext) { return name.ends_with(ext); });
 }
 

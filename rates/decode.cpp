@@ -1,0 +1,244 @@
+// Decoding the rate service's JSON reply into the envelope and its records.
+// Maps keys onto fields and reports the first value of the wrong kind.
+#include "rates/decode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "rates/ascii_fold.h"
+#include "rates/json_reader.h"
+#include "text/utf8.h"
+
+namespace pelmora {
+
+namespace {
+
+enum EnvelopeField : std::size_t { kCode, kMessage, kData };
+// In the order of EnvelopeField.
+constexpr std::string_view kEnvelopeKeys[] = {"code", "message", "data"};
+
+struct RecordField {
+    std::string_view key;
+    std::string GetLatestData::*member;
+};
+
+constexpr RecordField kRecordFields[] = {
+    {"currencyType", &GetLatestData::CurrencyType},
+    {"currencyCHName", &GetLatestData::CurrencyCHName},
+    {"currencyENName", &GetLatestData::CurrencyENName},
+    {"reference", &GetLatestData::Reference},
+    {"foreignBuy", &GetLatestData::ForeignBuy},
+    {"foreignSell", &GetLatestData::ForeignSell},
+    {"cashBuy", &GetLatestData::CashBuy},
+    {"cashSell", &GetLatestData::CashSell},
+    {"publishDate", &GetLatestData::PublishDate},
+    {"publishTime", &GetLatestData::PublishTime},
+};
+
+std::string_view KeyOf(std::string_view key) { return key; }
+std::string_view KeyOf(const RecordField& field) { return field.key; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the key equals the field's key under simple case folding, code
+// point by code point.
+bool FoldedEquals(std::string_view key, std::string_view field_key) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < key.size(); ++k) {
+        if (k == field_key.size()) return false;
+        const text::DecodedRune rune = text::DecodeRune(key, i);
+        if (AsciiFold(rune.rune) != LowerAscii(field_key[k])) return false;
+        i += rune.size;
+    }
+    return k == field_key.size();
+}
+
+// The index of the field that the key names, an exact match taking
+// precedence over a folded one; std::size(fields) when none matches.
+template <class Fields>
+std::size_t MatchKey(std::string_view key, const Fields& fields) {
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (KeyOf(fields[i]) == key) return i;
+    }
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (FoldedEquals(key, KeyOf(fields[i]))) return i;
+    }
+    return std::size(fields);
+}
+
+// Sets value only when the whole literal is an integer in range.
+bool ParseInt32(std::string_view literal, std::int32_t& value) {
+    const char* end = literal.data() + literal.size();
+    std::int32_t parsed;
+    const auto [stop, error] = std::from_chars(literal.data(), end, parsed);
+    // A fraction or exponent stops the parse early.
+    if (error != std::errc{} || stop != end) return false;
+    value = parsed;
+    return true;
+}
+
+// Where a value sits, as type errors name it: "code", "data[2]",
+// "data[2].cashBuy".
+struct ValuePath {
+    std::string_view field;
+    std::optional<std::size_t> index = std::nullopt;
+    std::string_view member = {};
+
+    std::string Text() const {
+        std::string text(field);
+        if (index) {
+            text += '[';
+            text += std::to_string(*index);
+            text += ']';
+        }
+        if (!member.empty()) {
+            text += '.';
+            text += member;
+        }
+        return text;
+    }
+};
+
+class EnvelopeDecoder {
+public:
+    explicit EnvelopeDecoder(std::string_view body) : reader_(body), body_size_(body.size()) {}
+
+    Result<GetLatestBody> Decode() {
+        GetLatestBody envelope;
+        JsonKind kind;
+        bool ok = reader_.PeekValue(kind);
+        if (ok) {
+            if (kind == JsonKind::kObject) {
+                ok = DecodeEnvelope(envelope);
+            } else if (kind == JsonKind::kNull) {
+                ok = reader_.SkipValue();
+            } else {
+                ok = Mismatch(kind, {"top-level value"}, "object");
+            }
+        }
+        if (!ok || !reader_.ExpectEnd()) return reader_.error();
+        if (type_error_) return *type_error_;
+        return envelope;
+    }
+
+private:
+    bool DecodeEnvelope(GetLatestBody& envelope) {
+        return reader_.ReadObject([&](std::string_view key) {
+            switch (MatchKey(key, kEnvelopeKeys)) {
+                case kCode: return DecodeCode(envelope.Code);
+                case kMessage: return DecodeText(envelope.Message, {kEnvelopeKeys[kMessage]});
+                case kData: return DecodeRecords(envelope.Data);
+                default: return reader_.SkipValue();
+            }
+        });
+    }
+
+    bool DecodeCode(std::int32_t& code) {
+        const ValuePath path{kEnvelopeKeys[kCode]};
+        JsonKind kind;
+        if (!reader_.PeekValue(kind)) return false;
+        if (kind == JsonKind::kNull) return reader_.SkipValue();
+        if (kind != JsonKind::kNumber) return Mismatch(kind, path, "int32");
+        std::string_view literal;
+        if (!reader_.ReadNumber(literal)) return false;
+        if (!ParseInt32(literal, code)) {
+            NoteTypeError("number " + std::string(literal), path, "int32");
+        }
+        return true;
+    }
+
+    bool DecodeText(std::string& text, const ValuePath& path) {
+        JsonKind kind;
+        if (!reader_.PeekValue(kind)) return false;
+        if (kind == JsonKind::kNull) return reader_.SkipValue();
+        if (kind != JsonKind::kString) return Mismatch(kind, path, "string");
+        std::string_view decoded;
+        if (!reader_.ReadString(decoded)) return false;
+        text.assign(decoded);
+        return true;
+    }
+
+    // Element i decodes into the record already at i, when there is one (a
+    // repeated "data" key merges), so the list is only cut at the end.
+    bool DecodeRecords(std::vector<GetLatestData>& records) {
+        const ValuePath path{kEnvelopeKeys[kData]};
+        JsonKind kind;
+        if (!reader_.PeekValue(kind)) return false;
+        if (kind == JsonKind::kNull) {
+            records.clear();
+            return reader_.SkipValue();
+        }
+        if (kind != JsonKind::kArray) return Mismatch(kind, path, "array");
+        const std::size_t array_start = reader_.offset();
+        std::size_t count = 0;
+        const bool ok = reader_.ReadArray([&](std::size_t index) {
+            if (index == records.size()) {
+                if (index == 1) ReserveLike(records, reader_.offset() - array_start);
+                records.emplace_back();
+            }
+            count = index + 1;
+            return DecodeRecord(records[index], index);
+        });
+        if (!ok) return false;
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(count), records.end());
+        return true;
+    }
+
+    // Replies can hold a million records, and growing the list by doubling
+    // would move them all and leave up to half of it unused. Records tend to
+    // be alike, so the first one's share of the text predicts how many
+    // follow; a quarter more absorbs records a little shorter than the first.
+    // The floor bounds the reservation to a small multiple of the body's
+    // size whatever the first element is.
+    void ReserveLike(std::vector<GetLatestData>& records, std::size_t first_record_bytes) const {
+        const std::size_t per_record = std::max(first_record_bytes, sizeof(GetLatestData) / 2);
+        const std::size_t expected = (body_size_ - reader_.offset()) / per_record;
+        records.reserve(records.size() + 1 + expected + expected / 4);
+    }
+
+    bool DecodeRecord(GetLatestData& record, std::size_t index) {
+        JsonKind kind;
+        if (!reader_.PeekValue(kind)) return false;
+        if (kind == JsonKind::kNull) return reader_.SkipValue();
+        if (kind != JsonKind::kObject) {
+            return Mismatch(kind, {kEnvelopeKeys[kData], index}, "object");
+        }
+        return reader_.ReadObject([&](std::string_view key) {
+            const std::size_t field = MatchKey(key, kRecordFields);
+            if (field == std::size(kRecordFields)) return reader_.SkipValue();
+            const RecordField& target = kRecordFields[field];
+            return DecodeText(record.*target.member, {kEnvelopeKeys[kData], index, target.key});
+        });
+    }
+
+    // Notes a value of the wrong kind and skips it; decoding goes on.
+    bool Mismatch(JsonKind kind, const ValuePath& path, std::string_view expected) {
+        NoteTypeError(std::string(JsonKindName(kind)), path, expected);
+        return reader_.SkipValue();
+    }
+
+    void NoteTypeError(const std::string& value, const ValuePath& path, std::string_view expected) {
+        if (type_error_) return;  // the first one is reported
+        type_error_ = Error{"cannot decode " + value + " into " + path.Text() + " of type " +
+                            std::string(expected)};
+    }
+
+    JsonReader reader_;
+    std::size_t body_size_;
+    std::optional<Error> type_error_;
+};
+
+}  // namespace
+
+Result<GetLatestBody> DecodeGetLatestBody(std::string_view body) {
+    return EnvelopeDecoder(body).Decode();
+}
+
+}  // namespace pelmora

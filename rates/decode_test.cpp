@@ -1,0 +1,180 @@
+// Tests of decoding reply bodies into the envelope: samples, key matching,
+// merging, null handling, int32 range and which error wins.
+#include "rates/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+namespace {
+
+// The envelope and record again, with defaults, so that a case names only
+// the fields it expects to be set.
+struct Record {
+    std::string CurrencyType = "";
+    std::string CurrencyCHName = "";
+    std::string CurrencyENName = "";
+    std::string Reference = "";
+    std::string ForeignBuy = "";
+    std::string ForeignSell = "";
+    std::string CashBuy = "";
+    std::string CashSell = "";
+    std::string PublishDate = "";
+    std::string PublishTime = "";
+};
+
+struct Body {
+    std::int32_t Code = 0;
+    std::string Message = "";
+    std::vector<Record> Data = {};
+};
+
+using Fields = std::array<std::string, 10>;
+
+template <class R>
+std::vector<Fields> AllFields(const std::vector<R>& records) {
+    std::vector<Fields> all;
+    for (const R& r : records) {
+        all.push_back({r.CurrencyType, r.CurrencyCHName, r.CurrencyENName, r.Reference,
+                       r.ForeignBuy, r.ForeignSell, r.CashBuy, r.CashSell, r.PublishDate,
+                       r.PublishTime});
+    }
+    return all;
+}
+
+struct Case {
+    const char* name;
+    std::string body;
+    Body expected;           // when error is empty
+    std::string error = "";  // a part of the expected message
+};
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+const Case kCases[] = {
+    // The service's sample replies.
+    {"sample 1", R"({"code":0,"data":[]})", {}},
+    {"sample 2", R"({"code":1,"message":"x"})", {.Code = 1, .Message = "x"}},
+    {"sample 3", R"({"code":-3})", {.Code = -3}},
+    {"sample 4", R"({"CODE":0,"DATA":[{"CURRENCYCHNAME":"x"}]})",
+     {.Data = {{.CurrencyCHName = "x"}}}},
+    {"sample 5", R"({"code":0,"data":[{"foreignBuy":7.1}]})", {},
+     "cannot decode number into data[0].foreignBuy of type string"},
+    {"sample 6", R"({"code":0,"data":null})", {}},
+    {"sample 7", R"({"code":0})", {}},
+    {"sample 8", R"({"code":0,"data":[null]})", {.Data = {{}}}},
+    {"sample 9", R"({"code":2147483648})", {},
+     "cannot decode number 2147483648 into code of type int32"},
+    {"sample 10", R"({"code":0,"total":5,"data":[]})", {}},
+
+    {"every key onto its own field",
+     R"({"code":0,"message":"ok","data":[{"currencyType":"1","currencyCHName":"美元",)"
+     R"("currencyENName":"USD","reference":"100","foreignBuy":"710.52",)"
+     R"("foreignSell":"713.55","cashBuy":"704.72","cashSell":"713.56",)"
+     R"("publishDate":"2025-11-04","publishTime":"09:05:07"}]})",
+     {.Message = "ok",
+      .Data = {{"1", "美元", "USD", "100", "710.52", "713.55", "704.72", "713.56", "2025-11-04",
+                "09:05:07"}}}},
+    {"order kept",
+     R"({"data":[{"currencyENName":"USD"},{"currencyENName":"AUD"},{"currencyENName":"JPY"}]})",
+     {.Data = {{.CurrencyENName = "USD"}, {.CurrencyENName = "AUD"}, {.CurrencyENName = "JPY"}}}},
+
+    // Framing of the one value.
+    {"HTML page", "<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>", {},
+     "invalid character '<' looking for beginning of value at offset 0"},
+    {"empty body", "", {}, "unexpected end of JSON input"},
+    {"white space around", " \t\r\n{\"code\":7}\r\n ", {.Code = 7}},
+    {"trailing garbage", R"({"code":0} x)", {},
+     "invalid character 'x' after top-level value at offset 11"},
+    {"top-level null", " null ", {}},
+    {"top-level array", "[]", {}, "cannot decode array into top-level value of type object"},
+
+    // Key matching.
+    {"key case", R"({"Code":1,"mESSAGE":"m","Data":[{"CurrencyEnName":"USD","CASHbuy":"1"}]})",
+     {.Code = 1, .Message = "m", .Data = {{.CurrencyENName = "USD", .CashBuy = "1"}}}},
+    {"long s folds to s", R"({"meſſage":"m","data":[{"caſhSell":"2","publiſhTime":"t"}]})",
+     {.Message = "m", .Data = {{.CashSell = "2", .PublishTime = "t"}}}},
+    {"dotted and dotless i match nothing", R"({"data":[{"publİshDate":"x","foreıgnBuy":"y"}]})",
+     {.Data = {{}}}},
+    {"escaped key", R"({"\u0063ode":3,"c\u006fde":4})", {.Code = 4}},
+    {"invalid byte in key matches nothing", "{\"data\":[{\"cash\xFF" "Buy\":\"z\"}]}",
+     {.Data = {{}}}},
+    {"unknown keys at any level",
+     R"({"total":5,"extra":{"a":[1,{"b":null}],"code":"no"},"data":[{"cashBuy":"1",)"
+     R"("note":[true,false],"x":{}}],"trailer":null})",
+     {.Data = {{.CashBuy = "1"}}}},
+
+    // Repeated keys and merging.
+    {"later value wins",
+     R"({"code":1,"code":2,"message":"a","message":"b","data":[{"cashBuy":"a","CASHBUY":"b"}]})",
+     {.Code = 2, .Message = "b", .Data = {{.CashBuy = "b"}}}},
+    {"repeated data merges into earlier records",
+     R"({"data":[{"cashBuy":"a","cashSell":"s"},{"cashBuy":"b"}],"data":[{"cashBuy":"c"}]})",
+     {.Data = {{.CashBuy = "c", .CashSell = "s"}}}},
+    {"null elements keep earlier records", R"({"data":[{"cashBuy":"a"}],"data":[null,null]})",
+     {.Data = {{.CashBuy = "a"}, {}}}},
+    {"data null clears", R"({"data":[{"cashBuy":"a"}],"data":null})", {}},
+    {"null leaves values", R"({"code":5,"code":null,"message":"m","message":null,)"
+                           R"("data":[{"cashBuy":"a","cashBuy":null,"cashSell":null}]})",
+     {.Code = 5, .Message = "m", .Data = {{.CashBuy = "a"}}}},
+
+    // Strings reach the fields decoded.
+    {"escapes and surrogates",
+     R"({"data":[{"currencyCHName":"\u7f8e\u5143","cashBuy":"\"\\\/\b\f\n\r\t",)"
+     R"("cashSell":"\ud83d\ude00\ud800x"}]})",
+     {.Data = {{.CurrencyCHName = "美元",
+                .CashBuy = "\"\\/\b\f\n\r\t",
+                .CashSell = "😀" + kFffd + "x"}}}},
+    {"invalid UTF-8",
+     "{\"data\":[{\"currencyCHName\":\"美\xFF元\",\"cashBuy\":\"\xED\xA0\x80\"}]}",
+     {.Data = {{.CurrencyCHName = "美" + kFffd + "元", .CashBuy = kFffd + kFffd + kFffd}}}},
+
+    // The int32 code.
+    {"int32 minimum", R"({"code":-2147483648})", {.Code = -2147483648}},
+    {"int32 maximum", R"({"code":2147483647})", {.Code = 2147483647}},
+    {"minus zero", R"({"code":5,"code":-0})", {.Code = 0}},
+    {"below int32", R"({"code":-2147483649})", {},
+     "cannot decode number -2147483649 into code of type int32"},
+    {"fraction", R"({"code":1.0})", {}, "cannot decode number 1.0 into code of type int32"},
+    {"exponent", R"({"code":1e2})", {}, "cannot decode number 1e2 into code of type int32"},
+    {"string code", R"({"code":"1"})", {}, "cannot decode string into code of type int32"},
+    {"boolean code", R"({"code":true})", {}, "cannot decode boolean into code of type int32"},
+
+    // Values of the wrong kind elsewhere.
+    {"number message", R"({"message":0})", {}, "cannot decode number into message of type string"},
+    {"object data", R"({"data":{}})", {}, "cannot decode object into data of type array"},
+    {"number element", R"({"data":[{},3]})", {},
+     "cannot decode number into data[1] of type object"},
+    {"array field", R"({"data":[{},{"cashBuy":[]}]})", {},
+     "cannot decode array into data[1].cashBuy of type string"},
+
+    // Which error wins.
+    {"first type error", R"({"code":"1","message":2,"data":[{"cashBuy":3}]})", {},
+     "cannot decode string into code of type int32"},
+    {"syntax error after type error", R"({"code":"1","data":[{"cashBuy":"a"},]})", {},
+     "invalid character ']' looking for beginning of value at offset 36"},
+};
+
+TEST(DecodeGetLatestBodyTest, DecodesBodies) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Result<GetLatestBody> result = DecodeGetLatestBody(c.body);
+        if (!c.error.empty()) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_NE(result.error().message.find(c.error), std::string::npos)
+                << result.error().message;
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error().message;
+        EXPECT_EQ(result.value().Code, c.expected.Code);
+        EXPECT_EQ(result.value().Message, c.expected.Message);
+        EXPECT_EQ(AllFields(result.value().Data), AllFields(c.expected.Data));
+    }
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,75 @@
+// Tests of frame drawing: rules, centred and left-aligned cells, and one
+// hand-over per finished line.
+#include "table/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmora::table {
+namespace {
+
+struct Captured {
+    std::vector<std::string> lines;
+    LineSink Sink() {
+        return [this](std::string_view line) { lines.emplace_back(line); };
+    }
+};
+
+std::string Spaces(std::size_t count) { return std::string(count, ' '); }
+
+TEST(LineDrawerTest, RuleHasAJunctionAroundEveryColumn) {
+    Captured out;
+    LineDrawer drawer({6, 2, 3}, out.Sink());
+    drawer.DrawRule();
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"+------+--+---+\n"}));
+}
+
+TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
+    struct Case {
+        std::string_view cell;
+        std::size_t width;
+        Alignment alignment;
+        std::string placed;
+    };
+    const Case cases[] = {
+        {"缩写", 6, Alignment::kCentre, " 缩写 "},  // no free space
+        {"发布时间", 21, Alignment::kCentre, Spaces(6) + "发布时间" + Spaces(7)},  // odd spare
+        {"ab", 8, Alignment::kCentre, "   ab   "},
+        {"", 5, Alignment::kCentre, Spaces(5)},
+        {"USD", 6, Alignment::kLeft, " USD  "},
+        {"美元", 6, Alignment::kLeft, " 美元 "},
+        {"", 4, Alignment::kLeft, Spaces(4)},
+        {"  ", 4, Alignment::kLeft, Spaces(4)},
+        // Escape sequences are written but take no columns.
+        {"\x1b[31mred\x1b[0m", 7, Alignment::kLeft, " \x1b[31mred\x1b[0m   "},
+        {"\x1b[31mred\x1b[0m", 7, Alignment::kCentre, "  \x1b[31mred\x1b[0m  "},
+    };
+    for (const Case& c : cases) {
+        Captured out;
+        LineDrawer drawer({c.width}, out.Sink());
+        const std::string_view cells[] = {c.cell};
+        drawer.DrawContentLine(cells, c.alignment);
+        EXPECT_EQ(out.lines, (std::vector<std::string>{"|" + c.placed + "|\n"})) << c.cell;
+    }
+}
+
+TEST(LineDrawerTest, HandsOverEachLineWholeAndReusesNothingStale) {
+    Captured out;
+    LineDrawer drawer({5, 4}, out.Sink());
+    const std::string_view long_cells[] = {"abc", "de"};
+    const std::string_view short_cells[] = {"", "x"};
+    drawer.DrawContentLine(long_cells, Alignment::kLeft);
+    drawer.DrawContentLine(short_cells, Alignment::kLeft);
+    drawer.DrawRule();
+    EXPECT_EQ(out.lines, (std::vector<std::string>{
+                             "| abc | de |\n",
+                             "|     | x  |\n",
+                             "+-----+----+\n",
+                         }));
+}
+
+}  // namespace
+}  // namespace pelmora::table

@@ -1,0 +1,98 @@
+// Tests of the rate table: labels, the column each record field fills, the
+// joined publication time and the note lines, byte for byte.
+#include "table/print_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kNotes =
+    "备注：\n"
+    "1. 单位：人民币/100外币。\n"
+    "2. 本牌价展示的汇率仅供参考，成交价以各地分行实际交易汇率为准。\n";
+
+std::vector<std::string> PrintLines(const std::vector<GetLatestData>& rates) {
+    std::vector<std::string> lines;
+    PrintTable(rates, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    return joined;
+}
+
+GetLatestData Record(std::string ch_name, std::string en_name, std::string foreign_buy,
+                     std::string cash_buy, std::string foreign_sell, std::string cash_sell,
+                     std::string date, std::string time) {
+    GetLatestData rate;
+    rate.CurrencyCHName = std::move(ch_name);
+    rate.CurrencyENName = std::move(en_name);
+    rate.ForeignBuy = std::move(foreign_buy);
+    rate.CashBuy = std::move(cash_buy);
+    rate.ForeignSell = std::move(foreign_sell);
+    rate.CashSell = std::move(cash_sell);
+    rate.PublishDate = std::move(date);
+    rate.PublishTime = std::move(time);
+    return rate;
+}
+
+TEST(PrintTableTest, EmptyListPrintsTheHeaderAloneAndTheNotes) {
+    const std::vector<std::string> lines = PrintLines({});
+    EXPECT_EQ(Joined(lines),
+              "+------+------+------------+------------+------------+------------+----------+\n"
+              "| 币种 | 缩写 | 现汇买入价 | 现钞买入价 | 现汇卖出价 | 现钞卖出价 | 发布时间 |\n"
+              "+------+------+------------+------------+------------+------------+----------+\n" +
+                  std::string(kNotes));
+    EXPECT_EQ(lines.size(), 6u);  // one hand-over per line, notes included
+}
+
+TEST(PrintTableTest, PrintsOneRowPerRecordInListOrder) {
+    const std::vector<GetLatestData> rates = {
+        Record("美元", "USD", "712.34", "706.54", "715.34", "715.34", "2025-11-04", "10:30:00"),
+        Record("欧元", "EUR", "821.57", "795.96", "827.62", "830.28", "2025-11-04", "10:30:00"),
+    };
+    EXPECT_EQ(
+        Joined(PrintLines(rates)),
+        "+------+------+------------+------------+------------+------------+---------------------+\n"
+        "| 币种 | 缩写 | 现汇买入价 | 现钞买入价 | 现汇卖出价 | 现钞卖出价 |      发布时间       |\n"
+        "+------+------+------------+------------+------------+------------+---------------------+\n"
+        "| 美元 | USD  | 712.34     | 706.54     | 715.34     | 715.34     | 2025-11-04 10:30:00 |\n"
+        "| 欧元 | EUR  | 821.57     | 795.96     | 827.62     | 830.28     | 2025-11-04 10:30:00 |\n"
+        "+------+------+------------+------------+------------+------------+---------------------+\n" +
+            std::string(kNotes));
+}
+
+TEST(PrintTableTest, BuyingRatesComeBeforeSellingRatesAndUnshownFieldsStayHidden) {
+    GetLatestData rate = Record("美元", "USD", "1", "3", "2", "4", "2025-11-04", "10:30:00");
+    rate.CurrencyType = "TYPE-FIELD";
+    rate.Reference = "REFERENCE-FIELD";
+    const std::vector<std::string> lines = PrintLines({rate});
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[3],
+              "| 美元 | USD  | 1          | 3          | 2          | 4          | 2025-11-04 10:30:00 |\n");
+    const std::string all = Joined(lines);
+    EXPECT_EQ(all.find("TYPE-FIELD"), std::string::npos);
+    EXPECT_EQ(all.find("REFERENCE-FIELD"), std::string::npos);
+}
+
+TEST(PrintTableTest, PublicationCellAlwaysJoinsDateAndTimeWithOneSpace) {
+    const std::vector<std::string> lines = PrintLines({
+        Record("", "", "", "", "", "", "", ""),
+        Record("", "", "", "", "", "", "2025-11-04", ""),
+    });
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[3],
+              "|      |      |            |            |            |            |             |\n");
+    EXPECT_EQ(lines[4],
+              "|      |      |            |            |            |            | 2025-11-04  |\n");
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,119 @@
+// Tests of the table object: header and row preparation, which lines are
+// drawn and left out, and a frame that lines up on every line.
+#include "table/table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/width/tab_width.h"
+#include "table/width/width.h"
+
+namespace pelmora::table {
+namespace {
+
+using Texts = std::vector<std::string_view>;
+using Lines = std::vector<std::string>;
+
+// Draws a table and returns its lines as handed over, after checking that
+// each came whole, ended by one line feed, and that all are equally wide.
+Lines DrawTable(const Texts& header, const std::vector<Texts>& rows) {
+    Lines lines;
+    Table table([&lines](std::string_view line) { lines.emplace_back(line); });
+    table.SetHeader(header);
+    table.ReserveRows(rows.size());
+    for (const Texts& row : rows) table.AppendRow(row);
+    table.Draw();
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_EQ(width::DisplayWidth(line), width::DisplayWidth(lines.front())) << line;
+    }
+    return lines;
+}
+
+TEST(TableTest, DrawsEachRecordAsItsVisualLines) {
+    struct Case {
+        const char* name;
+        std::vector<Texts> rows;
+        Lines row_lines;  // between the header rule and the bottom rule
+    };
+    const Case cases[] = {
+        {"three lines in one cell", {{"1\n2\n3", "x"}}, {"| 1 | x |\n", "| 2 |   |\n", "| 3 |   |\n"}},
+        {"empty middle line left out", {{"1\n\n3", "x"}}, {"| 1 | x |\n", "| 3 |   |\n"}},
+        {"text ending in a line feed", {{"7\n", "x"}}, {"| 7 | x |\n"}},
+        {"text of one line feed", {{"\n", "x"}}, {"|   | x |\n"}},
+        {"later line of spaces drawn", {{"1\n ", "x"}}, {"| 1 | x |\n", "|   |   |\n"}},
+        {"all texts empty", {{"", ""}}, {"|   |   |\n"}},
+        {"first line blank, second not", {{"\n2", ""}}, {"|   |   |\n", "| 2 |   |\n"}},
+        {"records in order, no rule between", {{"1", "2"}, {"3", "4"}}, {"| 1 | 2 |\n", "| 3 | 4 |\n"}},
+        {"colour sequence keeps the frame", {{"\x1b[31m1\x1b[0m", "x"}},
+         {"| \x1b[31m1\x1b[0m | x |\n"}},
+    };
+    for (const Case& c : cases) {
+        Lines expected = {"+---+---+\n", "| A | B |\n", "+---+---+\n"};
+        expected.insert(expected.end(), c.row_lines.begin(), c.row_lines.end());
+        expected.push_back("+---+---+\n");
+        EXPECT_EQ(DrawTable({"a", "b"}, c.rows), expected) << c.name;
+    }
+}
+
+TEST(TableTest, WithoutRowsTheHeaderIsFollowedByTheBottomRule) {
+    EXPECT_EQ(DrawTable({"a", "bc"}, {}), (Lines{"+---+----+\n", "| A | BC |\n", "+---+----+\n"}));
+}
+
+TEST(TableTest, HeaderIsTrimmedAndFormattedRowsAreNot) {
+    EXPECT_EQ(DrawTable({" x_y.z\n", "\u3000b "}, {{" x_y.z ", "b"}}), (Lines{
+                                                                           "+---------+---+\n",
+                                                                           "|  X Y Z  | B |\n",
+                                                                           "+---------+---+\n",
+                                                                           "|  x_y.z  | b |\n",
+                                                                           "+---------+---+\n",
+                                                                       }));
+}
+
+TEST(TableTest, RowTabsBecomeSpacesAndStay) {
+    const std::string tab(static_cast<std::size_t>(width::TabWidth()), ' ');
+    const Lines lines = DrawTable({"a", "b"}, {{"a\t", "b"}});
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "| a" + tab + " | b |\n");
+}
+
+TEST(TableTest, HeaderLinesAreNeverLeftOut) {
+    EXPECT_EQ(DrawTable({"a\n\nb", "c"}, {{"1", "2"}}), (Lines{
+                                                          "+---+---+\n",
+                                                          "| A | C |\n",
+                                                          "|   |   |\n",
+                                                          "| B |   |\n",
+                                                          "+---+---+\n",
+                                                          "| 1 | 2 |\n",
+                                                          "+---+---+\n",
+                                                      }));
+}
+
+TEST(TableTest, ShortRowsAndHeaderAreFilledWithEmptyCells) {
+    EXPECT_EQ(DrawTable({"a", "b"}, {{"1", "2", "3"}, {"4"}}), (Lines{
+                                                                  "+---+---+---+\n",
+                                                                  "| A | B |   |\n",
+                                                                  "+---+---+---+\n",
+                                                                  "| 1 | 2 | 3 |\n",
+                                                                  "| 4 |   |   |\n",
+                                                                  "+---+---+---+\n",
+                                                              }));
+}
+
+TEST(TableTest, VeryLongCellWidensItsColumnUncut) {
+    const std::string long_text(700, 'x');
+    const Lines lines = DrawTable({"a", "b"}, {{long_text, "y"}});
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "+" + std::string(702, '-') + "+---+\n");
+    EXPECT_EQ(lines[3], "| " + long_text + " | y |\n");
+}
+
+TEST(TableTest, WithoutHeaderOrRowsNothingIsWritten) {
+    EXPECT_TRUE(DrawTable({}, {}).empty());
+}
+
+}  // namespace
+}  // namespace pelmora::table

@@ -1,0 +1,111 @@
+// Tests of display width: single bytes, escapes, invalid UTF-8, width
+// classes in both modes, box-drawing narrowing and tabs.
+#include "table/width/width.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace pelmora::width {
+namespace {
+
+constexpr Mode kOff{false, false};
+constexpr Mode kOn{true, false};
+constexpr Mode kOnNarrowed{true, true};
+
+int TabWidthFive() { return 5; }
+
+int TabWidthNotExpected() {
+    ADD_FAILURE() << "tab width asked for a text without a tab";
+    return 8;
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::size_t off;
+    std::size_t on;
+};
+
+class DisplayWidthTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DisplayWidthTest, CountsColumnsInBothModes) {
+    const Case& c = GetParam();
+    EXPECT_EQ(DisplayWidth(c.text, kOff, &TabWidthNotExpected), c.off);
+    EXPECT_EQ(DisplayWidth(c.text, kOn, &TabWidthNotExpected), c.on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DisplayWidthTest,
+    ::testing::Values(
+        Case{"Empty", "", 0, 0},
+        Case{"Space", " ", 1, 1},
+        Case{"LoneCarriageReturn", "\r", 1, 1},
+        Case{"LoneControl", "\x01", 1, 1},
+        Case{"LoneEscape", "\x1b", 1, 1},
+        Case{"LoneDelete", "\x7f", 1, 1},
+        Case{"ControlsInsideText", "abc\r\x01\x7f", 3, 3},
+        Case{"LoneInvalidByte", "\xff", 1, 1},
+        Case{"TruncatedSequence", "\xe4\xb8", 2, 2},
+        Case{"StrayContinuationAndOverlong", "\x80\xc0\xaf", 3, 3},
+        Case{"EncodedSurrogate", "\xed\xa0\x80", 3, 3},
+        Case{"CombiningAcute", "e\u0301", 1, 1},
+        Case{"TwoIdeographs", "\u7f8e\u5143", 4, 4},
+        Case{"IdeographicSpace", "\u3000", 2, 2},
+        Case{"HalfwidthKatakana", "\uff71", 1, 1},
+        Case{"AmbiguousPunctuation", "\u00b7\u2014\u2026\u201c", 4, 8},
+        Case{"BoxLine", "\u2500", 1, 2},
+        Case{"ReplacementCharacter", "\ufffd", 1, 1},
+        Case{"ZeroWidthSoftHyphenC1", "\u200b\u00ad\u0085", 0, 0},
+        Case{"LineAndParagraphSeparators", "\u2028\u2029", 0, 0},
+        Case{"NonCharactersFFFEFFFF", "\xef\xbf\xbe\xef\xbf\xbf", 0, 0},
+        Case{"ThumbsUp", "\U0001F44D", 2, 2},
+        Case{"ThumbsUpSkinTone", "\U0001F44D\U0001F3FD", 4, 4},
+        Case{"HeartWithVariationSelector", "\u2764\ufe0f", 1, 1},
+        Case{"Flag", "\U0001F1E8\U0001F1F3", 4, 4},
+        Case{"FamilyWithJoiners", "\U0001F468\u200d\U0001F469\u200d\U0001F467", 6, 6},
+        Case{"KeycapOne", "1\ufe0f\u20e3", 1, 1},
+        Case{"PrivateUse", "\ue000", 1, 2},
+        Case{"SupplementaryPrivateUse", "\U000F0000\U0010FFFD", 2, 4},
+        Case{"MarkOfUnicode15CountsZero", "\U0001171E", 0, 0},
+        Case{"WideNonSpacingMarks", "\u302a\u302b\u302c\u302d\u3099\u309a\U00016FE4", 0, 0},
+        Case{"WideSpacingMarks", "\u302e\u302f\U00016FF0\U00016FF1", 8, 8},
+        Case{"AmbiguousMarksAndSelectors", "\u0300\u036f\ufe00\U000E0100", 0, 0},
+        Case{"MarkNewerThanUnicode15", "\u0897", 1, 1},
+        Case{"UnassignedInWideBlocks", "\U0002FFFD\U0003FFFD\ufaff", 6, 6},
+        Case{"UnassignedOutsideWideBlocks", "\U0002FFFE\U000E0000", 2, 2},
+        Case{"ColouredByCsi", "\x1b[31mabc\x1b[0m", 3, 3},
+        Case{"OnlyEmptyCsi", "\x1b[m", 0, 0},
+        Case{"OscEndedByBel", "\x1b]0;title\x07" "ab", 2, 2},
+        Case{"OscEndedByStringTerminator", "a\x1b]8;;http://x\x1b\\b", 2, 2},
+        Case{"CsiWithoutFinalByte", "\x1b[31", 3, 3},
+        Case{"OtherEscape", "\x1b(B", 2, 2},
+        Case{"DeletionJoinsSequence", "\xe4\x1b[1m\xb8\xad", 2, 2}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(DisplayWidthNarrowing, KeepsOnlyBoxLinesNarrow) {
+    const std::string box_lines = "\u2500\u2573";
+    EXPECT_EQ(DisplayWidth(box_lines, kOnNarrowed, &TabWidthNotExpected), 2u);
+    EXPECT_EQ(DisplayWidth(box_lines, kOn, &TabWidthNotExpected), 4u);
+    EXPECT_EQ(DisplayWidth("\u00b7\u2580", kOnNarrowed, &TabWidthNotExpected), 4u);  // not U+2500..U+257F
+}
+
+TEST(DisplayWidthTab, CountsTheTabWidthAloneAndInsideText) {
+    EXPECT_EQ(DisplayWidth("\t", kOff, &TabWidthFive), 5u);
+    EXPECT_EQ(DisplayWidth("a\tb\t", kOff, &TabWidthFive), 12u);
+    EXPECT_EQ(DisplayWidth("\x1b[1m\t", kOff, &TabWidthFive), 5u);
+}
+
+TEST(DisplayWidthProcessMode, UsesTheModeDecidedAtInit) {
+    ASSERT_EQ(setenv("PELMORA_EAST_ASIAN", "on", 1), 0);
+    InitEastAsianMode();
+    EXPECT_EQ(DisplayWidth("\u00b7"), 2u);
+    ASSERT_EQ(setenv("PELMORA_EAST_ASIAN", "off", 1), 0);
+    InitEastAsianMode();
+    EXPECT_EQ(DisplayWidth("\u00b7"), 1u);
+    unsetenv("PELMORA_EAST_ASIAN");
+}
+
+}  // namespace
+}  // namespace pelmora::width

@@ -1,0 +1,64 @@
+# Reply handling of the HTTPS client: content codings, the size limit of the
+# reply header block, and proxy variables that must change nothing.
+import unittest
+import zlib
+
+from harness import ProcessTest, expected_request, query, serve
+from https_server import TcpTrap, gzip_reply, json_reply
+
+CODE_ONE = '{"code":1,"message":"x"}'
+CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
+MIB = 1 << 20
+
+
+class ContentCoding(ProcessTest):
+    def test_gzip_reply_is_inflated(self):
+        for coding in ("gzip", "GZip"):
+            with self.subTest(coding=coding), serve(gzip_reply(CODE_ONE, coding)) as server:
+                self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+    def test_reply_marked_gzip_that_is_not_gzip_fails_while_reading(self):
+        reply = json_reply(CODE_ONE, headers=[("Content-Encoding", "gzip")])
+        with serve(reply) as server:
+            cause = self.assertBodyFailure(query(server))
+        self.assertNotIn(CODE_ONE, cause)
+
+    def test_other_codings_pass_through_undecoded(self):
+        with self.subTest(coding="br"), \
+                serve(json_reply(CODE_ONE, headers=[("Content-Encoding", "br")])) as server:
+            self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+        deflated = json_reply(zlib.compress(CODE_ONE.encode()),
+                              headers=[("Content-Encoding", "deflate")])
+        with self.subTest(coding="deflate"), serve(deflated) as server:
+            # Undecoded, the compressed bytes are no JSON value.
+            self.assertBodyFailure(query(server))
+
+
+class HeaderBlockLimit(ProcessTest):
+    def test_one_mebibyte_field_is_accepted(self):
+        reply = json_reply(CODE_ONE, headers=[("X-Padding", "p" * MIB)])
+        with serve(reply) as server:
+            self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+    def test_header_block_over_ten_mebibytes_fails(self):
+        fields = [(f"X-Padding-{i}", "p" * (64 * 1024)) for i in range(161)]
+        with serve(json_reply(CODE_ONE, headers=fields)) as server:
+            result = query(server)
+        self.assertTransportFailure(result, server.url("/exchanges/ns/getLatest"))
+
+
+class Proxies(ProcessTest):
+    def test_proxy_variables_are_ignored(self):
+        with TcpTrap() as proxy, serve(json_reply(CODE_ONE)) as server:
+            env = {name: proxy.address for name in
+                   ("http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy")}
+            env["NO_PROXY"] = "example.invalid"
+            result = query(server, env=env)
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        self.assertEqual(proxy.connection_count, 0)
+        [request] = server.requests
+        self.assertEqual(request.raw, expected_request(f"localhost:{server.port}"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,30 @@
+# The one 5-second deadline over the whole exchange: a service that never
+# answers, and one whose body arrives too slowly. Not a speed test.
+import unittest
+
+from harness import SERVICE_PATH, ProcessTest, query, serve
+from https_server import Reply
+
+# Wide bounds around the 5 s deadline: a loaded machine may be slow to start.
+EARLIEST, LATEST = 4.5, 8.0
+
+
+class Deadline(ProcessTest):
+    def test_service_that_never_answers(self):
+        with serve(Reply(silent=True)) as server:
+            result = query(server)
+            self.assertTransportFailure(result, server.url(SERVICE_PATH))
+        self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
+
+    def test_body_that_drips_past_the_deadline(self):
+        # Headers at once, then one byte every half second: the body would take 11 s.
+        reply = Reply(200, [("Content-Type", "application/json")], b'{"code":0,"data":[]}  ',
+                      drip_interval=0.5)
+        with serve(reply) as server:
+            result = query(server)
+        self.assertBodyFailure(result)
+        self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
+
+
+if __name__ == "__main__":
+    unittest.main()

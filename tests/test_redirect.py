@@ -1,0 +1,84 @@
+# Redirects followed by the client: method and header fields of follow-up
+# requests, relative Locations, the ten-request limit, replies without Location.
+import unittest
+
+from harness import SERVICE_PATH, ProcessTest, expected_request, query, serve
+from https_server import json_reply, redirect, unused_port
+
+CODE_ONE = '{"code":1,"message":"x"}'
+CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
+
+
+def follow_up(host, method, target, with_length):
+    """The first request as it is repeated for a redirect."""
+    raw = expected_request(host).replace(f"POST {SERVICE_PATH} ".encode(),
+                                         f"{method} {target} ".encode())
+    return raw if with_length else raw.replace(b"Content-Length: 0\r\n", b"")
+
+
+def redirect_first(status, location):
+    return lambda request: redirect(status, location) if request.index == 0 else json_reply(CODE_ONE)
+
+
+class Redirects(ProcessTest):
+    def test_follow_up_request_method_and_fields(self):
+        cases = [(301, "GET", False), (302, "GET", False), (303, "GET", False),
+                 (307, "POST", True), (308, "POST", True)]
+        for status, method, with_length in cases:
+            with self.subTest(status=status), serve(redirect_first(status, "/next")) as server:
+                result = query(server)
+                self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+                host = f"localhost:{server.port}"
+                first, second = server.requests
+                self.assertEqual(first.raw, expected_request(host))
+                self.assertEqual(second.raw.decode(),
+                                 follow_up(host, method, "/next", with_length).decode())
+
+    def test_chain_of_relative_and_absolute_locations(self):
+        def respond(request):
+            origin = f"localhost:{server.port}"
+            hops = {SERVICE_PATH: "/a/b", "/a/b": "c", "/a/c": "../d?x=1",
+                    "/d?x=1": f"https://{origin}/e", "/e": f"//{origin}/f"}
+            if request.target in hops:
+                return redirect(307, hops[request.target])
+            return json_reply(CODE_ONE)
+
+        with serve(respond) as server:
+            result = query(server)
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        self.assertEqual([(r.method, r.target) for r in server.requests],
+                         [("POST", t) for t in (SERVICE_PATH, "/a/b", "/a/c", "/d?x=1", "/e", "/f")])
+
+    def test_redirect_without_location_is_the_reply(self):
+        for status in (301, 302, 303, 307, 308):
+            with self.subTest(status=status), serve(redirect(status, None, CODE_ONE.encode())) as server:
+                result = query(server)
+                self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+                self.assertEqual(len(server.requests), 1)
+
+    def test_tenth_request_may_be_the_last(self):
+        def respond(request):
+            return redirect(302, f"/hop/{request.index + 1}") if request.index < 9 else json_reply(CODE_ONE)
+
+        with serve(respond) as server:
+            result = query(server)
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        self.assertEqual(len(server.requests), 10)
+
+    def test_stopped_after_ten_requests(self):
+        with serve(lambda request: redirect(303, f"/hop/{request.index + 1}")) as server:
+            result = query(server)
+        cause = self.assertFailedQuery(result)
+        self.assertEqual(cause, f'Post "{server.url("/hop/10")}": stopped after 10 redirects')
+        self.assertEqual([r.method for r in server.requests], ["POST"] + ["GET"] * 9)
+
+    def test_failing_redirect_target_is_named(self):
+        target = f"https://localhost:{unused_port()}/moved"
+        with serve(redirect_first(307, target)) as server:
+            result = query(server)
+        self.assertTransportFailure(result, target)
+        self.assertEqual(len(server.requests), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

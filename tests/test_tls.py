@@ -1,0 +1,97 @@
+# TLS as the service sees it: the ClientHello's extensions, refused servers
+# and chains, and root files that are empty, broken or partly unusable.
+import ssl
+import unittest
+
+import client_hello
+from harness import (SERVICE_PATH, TEST_BUILD, ProcessTest, about_block, pki, query, run,
+                     serve, write_file)
+from https_server import json_reply
+
+CODE_ONE = '{"code":1,"message":"x"}'
+CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
+X25519MLKEM768, X25519, SECP256R1, SECP384R1, SECP521R1 = 0x11EC, 0x001D, 0x0017, 0x0018, 0x0019
+TLS13, TLS12 = 0x0304, 0x0303
+
+
+def with_pem_headers(pem):
+    """The same certificate with header lines inside its PEM block."""
+    begin = b"-----BEGIN CERTIFICATE-----\n"
+    return pem.replace(begin, begin + b"Proc-Type: 4,ENCRYPTED\n"
+                       b"DEK-Info: AES-128-CBC,00000000000000000000000000000000\n\n")
+
+
+class ClientHello(ProcessTest):
+    def test_client_hello_extensions(self):
+        with serve(json_reply(CODE_ONE)) as server:
+            self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+        [connection] = server.connections
+        hello = connection.hello
+        self.assertIsNotNone(hello, connection.hello_error)
+        self.assertNotIn(client_hello.ALPN, hello.extension_types())
+        self.assertEqual(hello.supported_groups(),
+                         [X25519MLKEM768, X25519, SECP256R1, SECP384R1, SECP521R1])
+        self.assertEqual(hello.server_names(), ["localhost"])
+        self.assertEqual(hello.supported_versions(), [TLS13, TLS12])
+        [request] = server.requests
+        self.assertTrue(request.raw.startswith(f"POST {SERVICE_PATH} HTTP/1.1\r\n".encode()))
+
+
+class Refusals(ProcessTest):
+    def assertRefused(self, server, result, certificate_error):
+        cause = self.assertTransportFailure(result, server.url(SERVICE_PATH))
+        if certificate_error:
+            self.assertIn("certificate", cause.lower())
+        self.assertEqual(server.requests, [])
+        self.assertTrue(any(c.hello for c in server.connections), "no TLS handshake was attempted")
+
+    def test_refused_servers(self):
+        p = pki()
+        host_roots = {"SSL_CERT_FILE": p.other_root.cert, "SSL_CERT_DIR": p.hashed_dir(p.other_root)}
+        legacy = {"tls_versions": (ssl.TLSVersion.TLSv1, ssl.TLSVersion.TLSv1_1),
+                  "legacy_ciphers": True}
+        cases = [
+            ("TLS 1.0 and 1.1 only", p.localhost, legacy, {}, False),
+            ("root not in the roots file", p.foreign, {}, {}, True),
+            ("root only in the host's store", p.foreign, {}, host_roots, True),
+            ("certificate for another name", p.other_name, {}, {}, True),
+            ("expired certificate", p.expired, {}, {}, True),
+        ]
+        for name, credential, tls, env, certificate_error in cases:
+            with self.subTest(name), serve(json_reply(CODE_ONE), credential, **tls) as server:
+                self.assertRefused(server, query(server, env=env), certificate_error)
+
+    def test_roots_files_without_a_usable_root(self):
+        p = pki()
+        # The host's store trusts the service: it must not be consulted.
+        host_roots = {"SSL_CERT_FILE": p.root.cert, "SSL_CERT_DIR": p.hashed_dir(p.root)}
+        garbage = b"garbage\n-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"
+        cases = [("empty", b""), ("garbage", garbage),
+                 ("root in a block with header lines", with_pem_headers(p.root.cert.read_bytes()))]
+        for name, content in cases:
+            roots = write_file(f"roots-{name.replace(' ', '-')}.pem", content)
+            with self.subTest(name), serve(json_reply(CODE_ONE)) as server:
+                self.assertRefused(server, query(server, env=host_roots, roots=roots), True)
+                about = run(TEST_BUILD, ["-author"], {"PELMORA_TEST_ROOTS": roots,
+                                                      "PELMORA_TEST_ORIGIN": server.origin})
+                self.assertEqual((about.status, about.stdout, about.stderr), (0, about_block(), b""))
+
+    def test_unusable_blocks_are_skipped(self):
+        p = pki()
+        root = p.root.cert.read_bytes()
+        bundle = (b"##\n## Test roots\n##\n\n\n"
+                  b"Broken base64\n=============\n"
+                  b"-----BEGIN CERTIFICATE-----\nnot base64 at all!\n-----END CERTIFICATE-----\n\n"
+                  b"Not a certificate\n=================\n"
+                  b"-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n\n"
+                  b"A key\n=====\n" + p.root.key.read_bytes() + b"\n"
+                  b"Unrelated\n=========\n" + p.other_root.cert.read_bytes() + b"\n"
+                  b"Test root\n=========\n" + root + b"\n"
+                  b"Test root again\n===============\n" + root + b"\n")
+        roots = write_file("roots-mixed.pem", bundle)
+        with serve(json_reply(CODE_ONE)) as server:
+            self.assertEqual(self.assertFailedQuery(query(server, roots=roots)), CODE_ONE_CAUSE)
+
+
+if __name__ == "__main__":
+    unittest.main()
