@@ -17,7 +17,7 @@ IO_TIMEOUT = 10.0
 MAX_CONNECTIONS = 64
 MAX_REQUESTS_PER_CONNECTION = 32
 MAX_REQUEST_HEAD = 1 << 20
-MAX_TLS_RECORD = 5 + (1 << 14) + 2048
+MAX_TLS_RECORD = 5 + (1 << 14)
 
 
 @dataclass
@@ -67,8 +67,8 @@ class Request:
 
 @dataclass
 class Connection:
-    hello: object = None
-    hello_error: str = None
+    hello: object = None  # a ClientHello
+    hello_error: str | None = None
     requests: list = field(default_factory=list)
 
 
