@@ -16,6 +16,9 @@ from pki import Pki
 
 PRODUCT = os.environ.get("PELMORA_BIN", "")
 TEST_BUILD = os.environ.get("PELMORA_TEST_BIN", "")
+# Runs executables of another architecture, e.g. "qemu-arm-static -L /usr/arm-linux-gnueabihf";
+# the program name is handed over with the emulator's -0 option.
+EMULATOR = os.environ.get("PELMORA_EMULATOR", "").split()
 WEB_ORIGIN = os.environ.get("PELMORA_WEB_ORIGIN", "")
 AUTHOR_SITE = os.environ.get("PELMORA_AUTHOR_SITE", "")
 AUTHOR_IM = os.environ.get("PELMORA_AUTHOR_IM", "")
@@ -106,7 +109,11 @@ def run(binary, args=(), env=None, argv0=None):
     with tempfile.TemporaryDirectory(prefix="pelmora-cwd-") as cwd:
         environment.setdefault("HOME", cwd)
         start = time.monotonic()
-        done = subprocess.run([argv0 or binary, *args], executable=binary, env=environment,
+        if EMULATOR:
+            command, executable = [*EMULATOR, "-0", argv0 or binary, binary, *args], None
+        else:
+            command, executable = [argv0 or binary, *args], binary
+        done = subprocess.run(command, executable=executable, env=environment,
                               cwd=cwd, capture_output=True, timeout=RUN_TIMEOUT)
     return Run(done.returncode, done.stdout, done.stderr, time.monotonic() - start)
 
