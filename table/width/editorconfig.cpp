@@ -38,16 +38,17 @@ std::string_view TrimWhiteSpace(std::string_view text) {
     return begin < end ? text.substr(begin, end - begin) : std::string_view();
 }
 
-// Reads the next line without its line feed. False at the end of the input
-// and for a line that reaches the limit.
-bool ReadLine(std::streambuf& in, std::string& line) {
+// Reads the next line without its line feed. False at the end of the input,
+// on a read error (a directory named .editorconfig, say) and for a line that
+// reaches the limit.
+bool ReadLine(std::istream& in, std::string& line) {
     line.clear();
-    for (int c = in.sbumpc(); c != std::char_traits<char>::eof(); c = in.sbumpc()) {
+    for (char c; in.get(c);) {
         if (c == '\n') return true;
         if (line.size() + 1 >= kLineLimit) return false;
-        line.push_back(static_cast<char>(c));
+        line.push_back(c);
     }
-    return !line.empty();
+    return !line.empty() && !in.bad();
 }
 
 bool SectionQualifies(std::string_view name) {
@@ -61,7 +62,7 @@ bool SectionQualifies(std::string_view name) {
 std::optional<int> ReadEditorConfig(std::istream& in) {
     bool in_qualifying_section = false;
     std::string raw_line;
-    while (ReadLine(*in.rdbuf(), raw_line)) {
+    while (ReadLine(in, raw_line)) {
         const std::string_view line = TrimWhiteSpace(raw_line);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {

@@ -29,15 +29,18 @@ std::size_t ControlSequenceLength(std::string_view text, std::size_t start) {
 
 // Length of the operating system command starting at the ESC text[start],
 // terminator included, or 0: ESC ], then the shortest run without a line feed
-// that is followed by BEL or ESC backslash.
-std::size_t OperatingSystemCommandLength(std::string_view text, std::size_t start) {
+// that is followed by BEL or ESC backslash. When there is none, `dead_end`
+// is set to where the search stopped: no OSC starting before it can end.
+std::size_t OperatingSystemCommandLength(std::string_view text, std::size_t start,
+                                         std::size_t& dead_end) {
     std::size_t i = start + 1;
     if (i >= text.size() || text[i] != ']') return 0;
     for (++i; i < text.size(); ++i) {
         if (text[i] == '\a') return i + 1 - start;
         if (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '\\') return i + 2 - start;
-        if (text[i] == '\n') return 0;
+        if (text[i] == '\n') break;
     }
+    dead_end = i;
     return 0;
 }
 
@@ -46,12 +49,14 @@ std::size_t OperatingSystemCommandLength(std::string_view text, std::size_t star
 std::string DeleteEscapeSequences(std::string_view text) {
     std::string kept;
     kept.reserve(text.size());
-    std::size_t copied = 0;  // text[copied..] is not yet in `kept`
+    std::size_t copied = 0;    // text[copied..] is not yet in `kept`
+    std::size_t dead_end = 0;  // an OSC starting before this cannot end
     for (std::size_t esc = text.find(kEsc); esc != std::string_view::npos;
          esc = text.find(kEsc, esc + 1)) {
         if (esc < copied) continue;  // inside a sequence already deleted
         std::size_t length = ControlSequenceLength(text, esc);
-        if (length == 0) length = OperatingSystemCommandLength(text, esc);
+        // Skipping known dead starts keeps a run of unended OSCs linear.
+        if (length == 0 && esc >= dead_end) length = OperatingSystemCommandLength(text, esc, dead_end);
         if (length == 0) continue;
         kept.append(text, copied, esc - copied);
         copied = esc + length;

@@ -29,6 +29,7 @@ TEST(DeleteEscapeSequences, DeletesOnlyCompleteCsiAndOsc) {
         {"\x1b]0;a\x07" "b\x07", "b\x07"},               // shortest run
         {"\x1b]0;a\nb\x07", "\x1b]0;a\nb\x07"},       // no terminator before the line feed
         {"\x1b]0;unterminated", "\x1b]0;unterminated"},
+        {"\x1b]a\x1b]b\n\x1b]c\x07" "d", "\x1b]a\x1b]b\nd"},  // a new line can end the next one
         {"\x1b]0;\x1b[31m\x07x", "x"},                // CSI inside an OSC goes with it
         {"\x1b\x1b[m", "\x1b"},
         {"\x1b", "\x1b"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -57,8 +58,15 @@ bool IsVt52(std::string_view term) {
     return lower.find("vt52") != std::string::npos;
 }
 
+// The working directory as the user's shell names it: $PWD when it is an
+// absolute name of this very directory (reached through a symbolic link,
+// say), otherwise the physical path.
 std::optional<std::filesystem::path> WorkingDirectory() {
     std::error_code error;
+    if (const char* pwd = std::getenv("PWD"); pwd != nullptr && pwd[0] == '/' &&
+        std::filesystem::equivalent(pwd, ".", error)) {
+        return std::filesystem::path(pwd);
+    }
     auto dir = std::filesystem::current_path(error);
     if (error) return std::nullopt;
     return dir;

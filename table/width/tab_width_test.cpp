@@ -81,6 +81,12 @@ TEST_F(TabWidthDirTest, FindsTheNearestEditorConfigThatGivesAValue) {
     EXPECT_EQ(Decide({}, root_ / "a" / "b" / "c"), 5);
 }
 
+TEST_F(TabWidthDirTest, UnreadableEditorConfigIsNoMatch) {
+    Write(".editorconfig", "[*]\ntab_width = 6\n");
+    fs::create_directories(root_ / "sub" / ".editorconfig");  // a directory cannot be read
+    EXPECT_EQ(Decide({}, root_ / "sub"), 6);
+}
+
 TEST_F(TabWidthDirTest, EditorConfigGoesBeforeMarkers) {
     Write("package.json", "{}");
     Write(".editorconfig", "[*]\nindent_size = 2\n");
