@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rates/ascii_fold.h"
+#include "rates/huge_pages.h"
 #include "rates/json_reader.h"
 #include "text/utf8.h"
 
@@ -201,6 +202,7 @@ private:
         const std::size_t per_record = std::max(first_record_bytes, sizeof(GetLatestData) / 2);
         const std::size_t expected = (body_size_ - reader_.offset()) / per_record;
         records.reserve(records.size() + 1 + expected + expected / 4);
+        AdviseHugePages(records.data(), records.capacity() * sizeof(GetLatestData));
     }
 
     bool DecodeRecord(GetLatestData& record, std::size_t index) {

@@ -157,6 +157,12 @@ const Case kCases[] = {
      "cannot decode string into code of type int32"},
     {"syntax error after type error", R"({"code":"1","data":[{"cashBuy":"a"},]})", {},
      "invalid character ']' looking for beginning of value at offset 36"},
+    // Nesting counts from the envelope: 10000 levels in all, not one more.
+    {"deepest nesting", R"({"x":)" + std::string(9999, '[') + std::string(9999, ']') + "}", {}},
+    {"too deep", R"({"code":1,"x":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
+     {}, "exceeded the maximum nesting depth of 10000 at offset 10013"},
+    {"too deep in a record", R"({"data":[{"cashBuy":)" + std::string(9998, '[') + "}", {},
+     "exceeded the maximum nesting depth of 10000 at offset 10017"},
 };
 
 TEST(DecodeGetLatestBodyTest, DecodesBodies) {

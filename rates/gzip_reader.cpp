@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "rates/huge_pages.h"
+
 namespace pelmora {
 
 GzipReader::GzipReader() { inflateInit2(&z_, 16 + MAX_WBITS); }
@@ -23,7 +25,8 @@ std::optional<std::string> GzipReader::Feed(std::string_view in, std::string& ou
         z_.next_out = buffer.data();
         z_.avail_out = static_cast<uInt>(buffer.size());
         const int ret = inflate(&z_, Z_NO_FLUSH);
-        out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z_.avail_out);
+        AppendGrowing(out, std::string_view(reinterpret_cast<const char*>(buffer.data()),
+                                            buffer.size() - z_.avail_out));
         if (ret == Z_STREAM_END) {
             in_member_ = false;
             continue;

@@ -4,12 +4,16 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "rates/gzip_reader.h"
+#include "rates/huge_pages.h"
 
 namespace pelmora {
 namespace {
@@ -83,31 +87,59 @@ struct Exchange {
     bool inflating = false;
     std::string body;
     GzipReader gzip;
-    std::string body_error;
+    std::string reply_error;  // a malformed reply: the request fails
+    std::string body_error;   // the body could not be read
+    std::size_t header_bytes = 0;
+    std::optional<std::string> content_length;
 
     void StartReply(long code) {
         status = code;
         location.clear();
         content_encoding.clear();
         location_seen = encoding_seen = false;
+        content_length.reset();
+        header_bytes = 0;
     }
 };
+
+// The largest reply header block, status line and empty line included.
+constexpr std::size_t kMaxHeaderBytes = 10 * 1024 * 1024;
+
+// "HTTP/1.1 200 OK": a three-digit status after the version, then a space
+// or the end of the line. Returns the status, or -1 when malformed.
+long ParseStatusLine(std::string_view line) {
+    line = TrimBlanks(line);
+    const std::size_t sp = line.find(' ');
+    if (sp == std::string_view::npos) return -1;
+    const std::string_view rest = line.substr(sp + 1);
+    if (rest.size() < 3 || (rest.size() > 3 && rest[3] != ' ')) return -1;
+    long code = 0;
+    for (const char c : rest.substr(0, 3)) {
+        if (c < '0' || c > '9') return -1;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+std::size_t FailReply(Exchange& ex, std::string message) {
+    ex.reply_error = std::move(message);
+    return 0;  // ends the transfer
+}
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
     const std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
-        const std::size_t sp = line.find(' ');
-        long code = 0;
-        for (std::size_t i = sp + 1; sp != std::string_view::npos && i < line.size() &&
-                                     line[i] >= '0' && line[i] <= '9';
-             ++i) {
-            code = code * 10 + (line[i] - '0');
-        }
+        const long code = ParseStatusLine(line);
+        if (code < 0) return FailReply(ex, "malformed HTTP status line");
         ex.StartReply(code);
-        return n;
     }
+    ex.header_bytes += n;
+    if (ex.header_bytes > kMaxHeaderBytes) {
+        return FailReply(ex, "reply header block larger than 10485760 bytes");
+    }
+    if (line.starts_with("HTTP/")) return n;
     if (line == "\r\n" || line == "\n") {
         if (ex.status < 200) return n;  // an interim reply; the real one follows
         ex.headers_done = true;
@@ -128,6 +160,11 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     } else if (!ex.encoding_seen && EqualsIgnoreCase(name, "Content-Encoding")) {
         ex.encoding_seen = true;
         ex.content_encoding = value;
+    } else if (EqualsIgnoreCase(name, "Content-Length")) {
+        if (ex.content_length && *ex.content_length != value) {
+            return FailReply(ex, "reply with conflicting Content-Length fields");
+        }
+        ex.content_length = std::string(value);
     }
     return n;
 }
@@ -136,7 +173,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
     if (!ex.inflating) {
-        ex.body.append(data, n);
+        AppendGrowing(ex.body, std::string_view(data, n));
         return n;
     }
     if (auto error = ex.gzip.Feed(std::string_view(data, n), ex.body)) {
@@ -146,9 +183,44 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return n;
 }
 
-CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* store) {
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(store));
+// What each new TLS context gets: the trust store as its only roots, and the
+// name to check the certificate against.
+struct TlsSettings {
+    X509_STORE* roots = nullptr;
+    std::string host;  // of the request being sent
+};
+
+CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* user) {
+    auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
+    const auto& tls = *static_cast<const TlsSettings*>(user);
+    SSL_CTX_set1_cert_store(ctx, tls.roots);
+    // A reply that ends with the connection may come without a TLS closure
+    // alert; a body cut short is still caught by its declared length.
+    SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // The name must be among the certificate's subject alternative names;
+    // the subject's common name does not count.
+    X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
+    std::string host = tls.host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
+        X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+    }
     return CURLE_OK;
+}
+
+std::string HostOf(const std::string& url) {
+    std::string host;
+    if (CURLU* parsed = curl_url()) {
+        char* part = nullptr;
+        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+            host = part;
+            curl_free(part);
+        }
+        curl_url_cleanup(parsed);
+    }
+    return host;
 }
 
 // Resolves a Location value against the address it came from.
@@ -189,12 +261,15 @@ std::string HeaderFields::Canonical(std::string_view name) {
 struct HttpClient::Impl {
     CURL* easy = nullptr;
     std::array<char, CURL_ERROR_SIZE> error{};
+    TlsSettings tls;
 };
 
 HttpClient::HttpClient(TrustStore roots) : roots_(std::move(roots)), impl_(std::make_unique<Impl>()) {
     // The host's OpenSSL configuration file must not change what is trusted
     // or offered.
     OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+    // libcurl would write every session's secrets to the file this names.
+    unsetenv("SSLKEYLOGFILE");
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURL* easy = curl_easy_init();
     impl_->easy = easy;
@@ -216,9 +291,12 @@ HttpClient::HttpClient(TrustStore roots) : roots_(std::move(roots)), impl_(std::
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, roots_.store());
+    impl_->tls.roots = roots_.store();
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &impl_->tls);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    // Big replies arrive in fewer, larger pieces than the default 16 KiB.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
 }
 
 HttpClient::~HttpClient() {
@@ -234,18 +312,23 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
     std::string url = request.url;
     const bool asks_gzip = !request.header.Has("Accept-Encoding") && !request.header.Has("Range");
 
+    std::string location;  // of the last redirect, as the reply gave it
     for (int sent = 0;; ++sent) {
+        // The request that would follow the tenth is named as the reply did.
+        if (sent == kMaxRequests) {
+            return Error{op + " \"" + location + "\": stopped after 10 redirects"};
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return Error{op + " \"" + url + "\": deadline of 5 s exceeded before the request"};
         }
-        if (sent == kMaxRequests) return Error{op + " \"" + url + "\": stopped after 10 redirects"};
 
         Exchange ex;
         ex.asks_gzip = asks_gzip;
         CurlSlist lines;
         BuildHeaderLines({method, url, request.header}, asks_gzip, lines);
         impl_->error[0] = '\0';
+        impl_->tls.host = HostOf(url);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         if (method == "POST") {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
@@ -261,10 +344,12 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         const CURLcode rc = curl_easy_perform(easy);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
 
+        if (!ex.reply_error.empty()) return Error{op + " \"" + url + "\": " + ex.reply_error};
         if (ex.redirect_pending) {
             Result<std::string> next = ResolveLocation(url, ex.location);
             if (!next.ok()) return Error{op + " \"" + url + "\": " + next.error().message};
             url = std::move(next.value());
+            location = std::move(ex.location);
             if (ex.status <= 303) method = "GET";  // 301, 302 and 303 turn into a GET
             continue;
         }

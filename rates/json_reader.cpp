@@ -231,6 +231,7 @@ bool JsonReader::SkipValue() {
             case JsonKind::kObject:
             case JsonKind::kArray: {
                 const bool object = kind == JsonKind::kObject;
+                if (depth_ + nesting_.size() >= kMaxDepth) return FailDepth(pos_);
                 ++pos_;
                 SkipWhiteSpace();
                 if (pos_ < text_.size() && text_[pos_] == (object ? '}' : ']')) {
@@ -303,6 +304,12 @@ void JsonReader::SkipWhiteSpace() {
 
 bool JsonReader::FailAt(std::size_t at, std::string_view context) {
     error_.message = "invalid character " + QuoteByte(text_[at]) + " " + std::string(context) +
+                     " at offset " + std::to_string(at);
+    return false;
+}
+
+bool JsonReader::FailDepth(std::size_t at) {
+    error_.message = "exceeded the maximum nesting depth of " + std::to_string(kMaxDepth) +
                      " at offset " + std::to_string(at);
     return false;
 }

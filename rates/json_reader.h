@@ -20,6 +20,10 @@ std::string_view JsonKindName(JsonKind kind);
 // error, after which error() tells what and where, and the reader is spent.
 class JsonReader {
 public:
+    // Containers nested deeper than this are a syntax error, so that no
+    // reply can make reading it arbitrarily deep.
+    static constexpr std::size_t kMaxDepth = 10000;
+
     explicit JsonReader(std::string_view text) : text_(text) {}
 
     // Skips white space and tells which kind of value starts there, without
@@ -67,20 +71,24 @@ private:
     void SkipWhiteSpace();
     bool FailAt(std::size_t at, std::string_view context);
     bool FailEnd();
+    bool FailDepth(std::size_t at);
 
     std::string_view text_;
     std::size_t pos_ = 0;
     std::string buffer_;         // unescaped text of the last string read
+    std::size_t depth_ = 0;      // containers open in ReadObject and ReadArray
     std::vector<bool> nesting_;  // SkipValue's open containers: true = object
     Error error_;
 };
 
 template <class OnMember>
 bool JsonReader::ReadObject(OnMember on_member) {
+    if (++depth_ > kMaxDepth) return FailDepth(pos_);
     ++pos_;  // '{', seen by PeekValue
     SkipWhiteSpace();
     if (pos_ < text_.size() && text_[pos_] == '}') {
         ++pos_;
+        --depth_;
         return true;
     }
     for (bool closed = false; !closed;) {
@@ -90,15 +98,18 @@ bool JsonReader::ReadObject(OnMember on_member) {
             return false;
         }
     }
+    --depth_;
     return true;
 }
 
 template <class OnElement>
 bool JsonReader::ReadArray(OnElement on_element) {
+    if (++depth_ > kMaxDepth) return FailDepth(pos_);
     ++pos_;  // '[', seen by PeekValue
     SkipWhiteSpace();
     if (pos_ < text_.size() && text_[pos_] == ']') {
         ++pos_;
+        --depth_;
         return true;
     }
     bool closed = false;
@@ -107,6 +118,7 @@ bool JsonReader::ReadArray(OnElement on_element) {
             return false;
         }
     }
+    --depth_;
     return true;
 }
 

@@ -111,14 +111,18 @@ TEST(JsonReaderTest, NamesOffendingByteAndOffset) {
     }
 }
 
-TEST(JsonReaderTest, SkipsDeepNestingWithoutRecursion) {
-    constexpr std::size_t kDepth = 1'000'000;
-    const std::string open(kDepth, '[');
-    EXPECT_EQ(SyntaxError(open + std::string(kDepth, ']')), "");
-    EXPECT_EQ(SyntaxError(open + std::string(kDepth - 1, ']')), "unexpected end of JSON input");
-    std::string objects;
-    for (std::size_t i = 0; i < kDepth / 10; ++i) objects += "{\"a\":";
-    EXPECT_EQ(SyntaxError(objects + "0" + std::string(kDepth / 10, '}')), "");
+TEST(JsonReaderTest, NestingIsLimitedTo10000Levels) {
+    constexpr std::size_t kMax = JsonReader::kMaxDepth;
+    const auto arrays = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    EXPECT_EQ(SyntaxError(arrays(kMax)), "");
+    EXPECT_EQ(SyntaxError(arrays(kMax + 1)),
+              "exceeded the maximum nesting depth of 10000 at offset 10000");
+    EXPECT_EQ(SyntaxError(std::string(kMax - 1, '[') + "{\"a\":{}}" + std::string(kMax - 1, ']')),
+              "exceeded the maximum nesting depth of 10000 at offset 10004");
+    EXPECT_EQ(SyntaxError(std::string(kMax, '[') + std::string(kMax - 1, ']')),
+              "unexpected end of JSON input");
 }
 
 }  // namespace

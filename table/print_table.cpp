@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "rates/huge_pages.h"
 #include "table/table.h"
 
 namespace pelmora {
@@ -39,6 +40,7 @@ void PrintTable(const std::vector<GetLatestData>& rates, const table::LineSink& 
     }
     std::string published;
     published.reserve(published_size);
+    AdviseHugePages(published.data(), published.capacity());
 
     for (const GetLatestData& rate : rates) {
         const std::size_t start = published.size();

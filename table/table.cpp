@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "rates/huge_pages.h"
 #include "table/cell_text.h"
 #include "table/column_widths.h"
 #include "table/visual_lines.h"
@@ -33,6 +34,8 @@ void Table::SetHeader(std::span<const std::string_view> labels) {
 void Table::ReserveRows(std::size_t row_count) {
     row_texts_.reserve(row_count * header_.size());
     row_ends_.reserve(row_count);
+    AdviseHugePages(row_texts_.data(), row_texts_.capacity() * sizeof(std::string_view));
+    AdviseHugePages(row_ends_.data(), row_ends_.capacity() * sizeof(std::size_t));
 }
 
 void Table::AppendRow(std::span<const std::string_view> texts) {

@@ -30,11 +30,18 @@ class Reply:
     drip_interval: float = 0.0
     # Read the request and never answer it.
     silent: bool = False
+    # Without a Content-Length the body ends where the server closes the
+    # connection (with no TLS closure alert, as Python's ssl module does).
+    length: bool = True
+    # Sent instead of the status line and header fields above, verbatim.
+    raw_head: bytes = b""
 
     def head(self):
+        if self.raw_head:
+            return self.raw_head
         lines = [f"HTTP/1.1 {self.status} {http.HTTPStatus(self.status).phrase}"]
         lines += [f"{name}: {value}" for name, value in self.headers]
-        if not any(name.lower() == "content-length" for name, _ in self.headers):
+        if self.length and not any(name.lower() == "content-length" for name, _ in self.headers):
             lines.append(f"Content-Length: {len(self.body)}")
         return ("\r\n".join(lines) + "\r\n\r\n").encode()
 
@@ -194,6 +201,8 @@ class HttpsServer:
                     tls.sendall(bytes([byte]))
             else:
                 tls.sendall(reply.body)
+            if not reply.length:
+                return
 
 
 def _peek_first_record(sock):

@@ -50,6 +50,9 @@ authorityKeyIdentifier = keyid:always
 subjectAltName = {names}
 """
 
+# A server certificate that names its host only in the subject's common name.
+SUBJECT_ONLY_EXTENSIONS = LEAF_EXTENSIONS.replace("subjectAltName = {names}\n", "")
+
 
 @dataclass
 class Credential:
@@ -81,6 +84,8 @@ class Pki:
         self.expired = self._leaf("expired", "localhost", self.intermediate, LOCALHOST_NAMES,
                                   period=("20200101000000Z", "20210101000000Z"))
         self.foreign = self._leaf("foreign", "localhost", self.other_root, LOCALHOST_NAMES)
+        self.subject_only = self._issue("subject-only", "localhost", self.intermediate,
+                                        SUBJECT_ONLY_EXTENSIONS)
 
     def _openssl(self, *args):
         subprocess.run([OPENSSL, *args], check=True, capture_output=True, timeout=30)

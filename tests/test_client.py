@@ -3,8 +3,8 @@
 import unittest
 import zlib
 
-from harness import ProcessTest, expected_request, query, serve
-from https_server import TcpTrap, gzip_reply, json_reply
+from harness import SERVICE_PATH, ProcessTest, expected_request, query, serve
+from https_server import Reply, TcpTrap, gzip_reply, json_reply
 
 CODE_ONE = '{"code":1,"message":"x"}'
 CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
@@ -32,6 +32,20 @@ class ContentCoding(ProcessTest):
         with self.subTest(coding="deflate"), serve(deflated) as server:
             # Undecoded, the compressed bytes are no JSON value.
             self.assertBodyFailure(query(server))
+
+
+class ReplyFraming(ProcessTest):
+    def test_body_ended_by_closing_the_connection(self):
+        with serve(Reply(200, [], CODE_ONE.encode(), length=False)) as server:
+            self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+    def test_malformed_reply_fails_the_request(self):
+        heads = [b"HTTP/1.1 1000 OK\r\nContent-Length: 2\r\n\r\n",
+                 b"HTTP/1.1 200 OK\r\nContent-Length: 24\r\nContent-Length: 25\r\n\r\n"]
+        for head in heads:
+            with self.subTest(head=head), \
+                    serve(Reply(body=CODE_ONE.encode(), raw_head=head)) as server:
+                self.assertTransportFailure(query(server), server.url(SERVICE_PATH))
 
 
 class HeaderBlockLimit(ProcessTest):

@@ -69,7 +69,8 @@ class Redirects(ProcessTest):
         with serve(lambda request: redirect(303, f"/hop/{request.index + 1}")) as server:
             result = query(server)
         cause = self.assertFailedQuery(result)
-        self.assertEqual(cause, f'Post "{server.url("/hop/10")}": stopped after 10 redirects')
+        # The request that is not sent is named by the Location as given.
+        self.assertEqual(cause, 'Post "/hop/10": stopped after 10 redirects')
         self.assertEqual([r.method for r in server.requests], ["POST"] + ["GET"] * 9)
 
     def test_failing_redirect_target_is_named(self):

@@ -2,6 +2,7 @@
 # and chains, and root files that are empty, broken or partly unusable.
 import ssl
 import unittest
+from pathlib import Path
 
 import client_hello
 from harness import (SERVICE_PATH, TEST_BUILD, ProcessTest, about_block, pki, query, run,
@@ -19,6 +20,15 @@ def with_pem_headers(pem):
     begin = b"-----BEGIN CERTIFICATE-----\n"
     return pem.replace(begin, begin + b"Proc-Type: 4,ENCRYPTED\n"
                        b"DEK-Info: AES-128-CBC,00000000000000000000000000000000\n\n")
+
+
+class SessionSecrets(ProcessTest):
+    def test_key_log_variable_writes_nothing(self):
+        keylog = Path(pki().dir) / "keylog.txt"
+        with serve(json_reply(CODE_ONE)) as server:
+            result = query(server, env={"SSLKEYLOGFILE": keylog})
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        self.assertFalse(keylog.exists())
 
 
 class ClientHello(ProcessTest):
@@ -55,6 +65,7 @@ class Refusals(ProcessTest):
             ("root not in the roots file", p.foreign, {}, {}, True),
             ("root only in the host's store", p.foreign, {}, host_roots, True),
             ("certificate for another name", p.other_name, {}, {}, True),
+            ("name only in the subject's common name", p.subject_only, {}, {}, True),
             ("expired certificate", p.expired, {}, {}, True),
         ]
         for name, credential, tls, env, certificate_error in cases:

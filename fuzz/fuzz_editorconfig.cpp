@@ -1,0 +1,16 @@
+// Fuzz target: the .editorconfig reader on arbitrary file contents. A
+// result is always a tab width from 1 to 32.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "table/width/editorconfig.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
+    const std::optional<int> width = pelmora::width::ReadEditorConfig(file);
+    if (width && (*width < 1 || *width > 32)) std::abort();
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Fuzz target: display width with escape deletion, under every mode. The
+// first byte picks the tab width; the rest is the text measured.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "table/width/escapes.h"
+#include "table/width/width.h"
+
+namespace {
+
+int tab_width = 8;
+int FuzzTabWidth() { return tab_width; }
+
+bool IsSubsequence(std::string_view part, std::string_view whole) {
+    std::size_t i = 0;
+    for (const char c : whole) {
+        if (i < part.size() && part[i] == c) ++i;
+    }
+    return i == part.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    using pelmora::width::DisplayWidth;
+    using pelmora::width::Mode;
+    tab_width = data[0] % 32 + 1;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    // Escape deletion only ever removes bytes.
+    const std::string kept = pelmora::width::DeleteEscapeSequences(text);
+    if (!IsSubsequence(kept, text)) std::abort();
+
+    const std::size_t narrow = DisplayWidth(text, Mode{false, false}, &FuzzTabWidth);
+    const std::size_t wide = DisplayWidth(text, Mode{true, false}, &FuzzTabWidth);
+    const std::size_t boxed = DisplayWidth(text, Mode{true, true}, &FuzzTabWidth);
+    // No byte counts more than a tab; ambiguous characters only ever widen,
+    // and box-drawing narrowing only ever narrows.
+    const std::size_t bound = text.size() * static_cast<std::size_t>(tab_width);
+    if (narrow > bound || wide > bound) std::abort();
+    if (wide < narrow || boxed > wide || boxed < narrow) std::abort();
+    return 0;
+}
