@@ -5,32 +5,10 @@
 #include <cstddef>
 
 #include "table/width/tab_width.h"
-#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace pelmora::table {
 namespace {
-
-// The Unicode White_Space property.
-bool IsWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-std::string_view TrimWhiteSpace(std::string_view label) {
-    std::size_t begin = std::string_view::npos;
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < label.size();) {
-        const text::DecodedRune decoded = text::DecodeRune(label, i);
-        if (!IsWhiteSpace(decoded.rune)) {
-            if (begin == std::string_view::npos) begin = i;
-            end = i + decoded.size;
-        }
-        i += decoded.size;
-    }
-    if (begin == std::string_view::npos) return {};
-    return label.substr(begin, end - begin);
-}
 
 bool IsDigitOrSpace(char c) { return (c >= '0' && c <= '9') || c == ' '; }
 
@@ -57,7 +35,7 @@ void FormatHeader(std::string& label) {
 
 std::string PrepareHeaderLabel(std::string_view label) {
     std::string buffer;
-    std::string prepared(ExpandTabs(TrimWhiteSpace(label), buffer));
+    std::string prepared(ExpandTabs(text::TrimWhiteSpace(label), buffer));
     FormatHeader(prepared);
     return prepared;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "table/width/integer_text.h"
-#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace pelmora::width {
 
@@ -16,27 +16,6 @@ namespace {
 
 // A line this long or longer ends the reading of its file.
 constexpr std::size_t kLineLimit = 65536;
-
-// Unicode White_Space.
-bool IsWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-std::string_view TrimWhiteSpace(std::string_view text) {
-    std::size_t begin = text.size();
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const text::DecodedRune decoded = text::DecodeRune(text, i);
-        if (!decoded.valid || !IsWhiteSpace(decoded.rune)) {
-            begin = std::min(begin, i);
-            end = i + decoded.size;
-        }
-        i += decoded.size;
-    }
-    return begin < end ? text.substr(begin, end - begin) : std::string_view();
-}
 
 // Reads the next line without its line feed. False at the end of the input,
 // on a read error (a directory named .editorconfig, say) and for a line that
@@ -63,7 +42,7 @@ std::optional<int> ReadEditorConfig(std::istream& in) {
     bool in_qualifying_section = false;
     std::string raw_line;
     while (ReadLine(in, raw_line)) {
-        const std::string_view line = TrimWhiteSpace(raw_line);
+        const std::string_view line = text::TrimWhiteSpace(raw_line);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             in_qualifying_section = SectionQualifies(line.substr(1, line.size() - 2));
@@ -72,9 +51,9 @@ std::optional<int> ReadEditorConfig(std::istream& in) {
         if (!in_qualifying_section) continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string_view key = TrimWhiteSpace(line.substr(0, equals));
+        const std::string_view key = text::TrimWhiteSpace(line.substr(0, equals));
         if (key != "tab_width" && key != "indent_size") continue;
-        const auto value = ParseIntegerText(TrimWhiteSpace(line.substr(equals + 1)));
+        const auto value = ParseIntegerText(text::TrimWhiteSpace(line.substr(equals + 1)));
         if (value && !value->out_of_range && value->value >= 1) return std::min(value->value, 32);
     }
     return std::nullopt;
