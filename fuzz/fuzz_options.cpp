@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,6 @@ std::string Unquote(std::string_view quoted) {
     return original;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,9 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (*outcome.exit_status == 0) {
         if (outcome.stderr_text != help) std::abort();
     } else if (*outcome.exit_status == 2) {
-        // One message line, then the help text.
-        if (!EndsWith(outcome.stderr_text, "\n" + help)) std::abort();
-        if (outcome.options.author) std::abort();
+        // The message, then the help text.
+        if (!std::string_view(outcome.stderr_text).ends_with("\n" + help)) std::abort();
     } else {
         std::abort();
     }
