@@ -12,7 +12,7 @@
 set -euo pipefail
 
 target=${1:-native}
-cache=${PELMORA_DEPS_CACHE:-$HOME/.cache/pelmora-deps}
+cache=${PELMORA_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/pelmora-deps}
 # Bump when the way the libraries are configured or patched changes.
 recipe=r2
 
