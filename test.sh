@@ -10,3 +10,7 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The same process-level suite against the 32-bit ARM build, under emulation.
 tools/test-arm.sh
+# The same suites on a build with AddressSanitizer and UBSan, then each fuzz
+# target for 20 seconds from its seed corpus.
+fuzz/sanitize.sh
+fuzz/run.sh 20

@@ -6,7 +6,7 @@
 #   bench/compare.sh [COUNT...]     record counts, default 25 10000 100000 1000000
 #
 # PELMORA_TEST_BIN names the executable (default build/pelmora-test, built
-# when missing); BENCH_OUT keeps the hyperfine exports and the summary
+# or brought up to date first); BENCH_OUT keeps the hyperfine exports and the summary
 # (default: a fresh temporary directory). Python joins the race from 10,000
 # records on; at 25 records the race is against curl alone.
 set -euo pipefail

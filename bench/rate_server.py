@@ -53,6 +53,9 @@ def read_head(tls, pending):
 def serve_connection(context, sock, plain, packed):
     with sock:
         sock.settimeout(IO_TIMEOUT)
+        # Small writes (session tickets, the reply head) go out at once rather
+        # than waiting for the client's delayed acknowledgement.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         try:
             with context.wrap_socket(sock, server_side=True) as tls:
                 pending = b""
@@ -63,8 +66,7 @@ def serve_connection(context, sock, plain, packed):
                     asks_gzip = any(line.lower().startswith(b"accept-encoding:") and b"gzip" in line
                                     for line in head.split(b"\r\n"))
                     body = packed if asks_gzip else plain
-                    tls.sendall(reply_head(len(body), asks_gzip))
-                    tls.sendall(body)
+                    tls.sendall(reply_head(len(body), asks_gzip) + body)
         except (OSError, ValueError):
             pass
 

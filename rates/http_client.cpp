@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -91,6 +94,8 @@ struct Exchange {
     std::string body_error;   // the body could not be read
     std::size_t header_bytes = 0;
     std::optional<std::string> content_length;
+    std::uint64_t body_bytes_received = 0;  // before inflating
+    bool room_made = false;                 // for the whole body, see MakeRoomForBody
 
     void StartReply(long code) {
         status = code;
@@ -169,9 +174,40 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+// A big body grown by doubling alone writes about twice its size of fresh
+// memory, which is most of what a big reply costs. Once some of it has come,
+// Content-Length and the inflation so far tell its final size, and the room
+// is made once; doubling takes over should that fall short. The room is only
+// a hint: one the system refuses is not made.
+void MakeRoomForBody(Exchange& ex) {
+    constexpr std::size_t kProjectFrom = 64 * 1024;
+    if (ex.room_made || ex.body.size() < kProjectFrom) return;
+    ex.room_made = true;
+    if (!ex.content_length) return;
+    const std::string& length = *ex.content_length;
+    std::uint64_t declared = 0;
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
+    if (error != std::errc{} || end != length.data() + length.size()) return;
+    const double growth = static_cast<double>(ex.body.size()) /
+                          static_cast<double>(ex.body_bytes_received);
+    // A sixteenth more for a compressed body whose later part inflates further.
+    const double room = static_cast<double>(declared) * growth * (ex.inflating ? 1.0625 : 1.0);
+    if (room <= static_cast<double>(ex.body.capacity()) ||
+        room >= static_cast<double>(ex.body.max_size())) {
+        return;
+    }
+    try {
+        ReserveAdvised(ex.body, static_cast<std::size_t>(room));
+    } catch (const std::bad_alloc&) {
+        // Refused: the body keeps growing by doubling.
+    }
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
+    MakeRoomForBody(ex);
+    ex.body_bytes_received += n;
     if (!ex.inflating) {
         AppendGrowing(ex.body, std::string_view(data, n));
         return n;

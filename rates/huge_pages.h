@@ -28,15 +28,20 @@ inline void AdviseHugePages(const void* data, std::size_t size) {
 #endif
 }
 
-// Appends `piece` to `text`, doubling its room as std::string would, with
-// each new buffer advised before the text so far is copied into it.
+// Moves `text` into a new buffer with room for `capacity` bytes, advised
+// before the text so far is copied into it.
+inline void ReserveAdvised(std::string& text, std::size_t capacity) {
+    std::string grown;
+    grown.reserve(capacity);
+    AdviseHugePages(grown.data(), grown.capacity());
+    grown.append(text);
+    text.swap(grown);
+}
+
+// Appends `piece` to `text`, doubling its room as std::string would.
 inline void AppendGrowing(std::string& text, std::string_view piece) {
     if (piece.size() > text.capacity() - text.size()) {
-        std::string grown;
-        grown.reserve(std::max(text.size() + piece.size(), 2 * text.capacity()));
-        AdviseHugePages(grown.data(), grown.capacity());
-        grown.append(text);
-        text.swap(grown);
+        ReserveAdvised(text, std::max(text.size() + piece.size(), 2 * text.capacity()));
     }
     text.append(piece);
 }

@@ -1,0 +1,70 @@
+// Fuzz target: cell preparation and drawing. Input bytes split at NUL into
+// header labels and row texts; the first byte shapes the table.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table.h"
+#include "table/width/width.h"
+
+namespace {
+
+// Bytes whose width depends on their neighbours (escape sequences) or on
+// standing alone (a lone control byte counts one column): with them in a
+// cell, a line measured whole may differ from the sum of its cells.
+bool MeasuresAlone(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F;
+    });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::size_t header_size = data[0] % 8;
+    const std::size_t row_size = data[0] / 8 % 8 + 1;
+    const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = input.find('\0', start);
+        fields.push_back(input.substr(start, end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const std::size_t labels = std::min(header_size, fields.size());
+
+    std::vector<std::string> lines;
+    pelmora::table::Table table([&lines](std::string_view line) { lines.emplace_back(line); });
+    table.SetHeader(std::span(fields).first(labels));
+    for (std::size_t i = labels; i < fields.size(); i += row_size) {
+        table.AppendRow(std::span(fields).subspan(i, std::min(row_size, fields.size() - i)));
+    }
+    table.Draw();
+
+    if (lines.empty()) {
+        if (labels > 0 || fields.size() > labels) std::abort();
+        return 0;
+    }
+    // Rules of "+" and "-" first and last; every line one line feed long.
+    const std::string& rule = lines.front();
+    if (lines.size() < 3 || lines.back() != rule) std::abort();
+    if (rule.find_first_not_of("+-") != rule.size() - 1) std::abort();
+    for (const std::string& line : lines) {
+        if (line.find('\n') != line.size() - 1) std::abort();
+        if (line.front() != '+' && line.front() != '|') std::abort();
+    }
+    // Every line as wide as the rules, when cells measure the same alone.
+    if (!MeasuresAlone(input)) return 0;
+    for (const std::string& line : lines) {
+        const std::string_view text = std::string_view(line).substr(0, line.size() - 1);
+        if (pelmora::width::DisplayWidth(text) != rule.size() - 1) std::abort();
+    }
+    return 0;
+}
