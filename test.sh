@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests and the process-level
-# suite against local HTTPS servers, natively and for 32-bit ARM under
-# emulation. The executable stays at build/pelmora.
+# suite against local HTTPS servers, natively, under AddressSanitizer and
+# UBSan, and for 32-bit ARM under emulation, plus a short run of each fuzz
+# target. The executable stays at build/pelmora.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh base
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The same process-level suite against the 32-bit ARM build, under emulation.
-tools/test-arm.sh
 # The same suites on a build with AddressSanitizer and UBSan, then each fuzz
 # target for 20 seconds from its seed corpus.
 fuzz/sanitize.sh
 fuzz/run.sh 20
+# The process-level suite against the 32-bit ARM build, under emulation.
+tools/test-arm.sh

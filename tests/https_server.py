@@ -165,6 +165,8 @@ class HttpsServer:
     def _serve(self, sock, record):
         with sock:
             sock.settimeout(IO_TIMEOUT)
+            # Replies go out at once, not after the client's delayed acknowledgement.
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             try:
                 first_record = _peek_first_record(sock)
                 try:
@@ -193,14 +195,14 @@ class HttpsServer:
             if reply.silent:
                 self._stopping.wait(LIFETIME)
                 return
-            tls.sendall(reply.head())
             if reply.drip_interval:
+                tls.sendall(reply.head())
                 for byte in reply.body:
                     if self._stopping.wait(reply.drip_interval):
                         return
                     tls.sendall(bytes([byte]))
             else:
-                tls.sendall(reply.body)
+                tls.sendall(reply.head() + reply.body)
             if not reply.length:
                 return
 
