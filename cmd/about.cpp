@@ -6,13 +6,14 @@
 
 #include <string_view>
 
+#include "build_settings.h"
+
 namespace pelmora {
 namespace {
 
-// The build supplies these three as string literals.
-constexpr std::string_view kAuthorSite = PELMORA_AUTHOR_SITE;
-constexpr std::string_view kAuthorIm = PELMORA_AUTHOR_IM;
-constexpr std::string_view kAuthorEmail = PELMORA_AUTHOR_EMAIL;
+using build_settings::kAuthorEmail;
+using build_settings::kAuthorIm;
+using build_settings::kAuthorSite;
 
 constexpr std::string_view kRule = "----------------------------------------";
 

@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
+
 namespace pelmora {
 namespace {
 
 TEST(AboutBlockTest, SixLinesWithConfiguredContacts) {
     const std::string rule(40, '-');
-    const std::string expected = std::string("welcome to our website ") + PELMORA_AUTHOR_SITE + "\n" +
+    using namespace build_settings;
+    const std::string expected = "welcome to our website " + std::string(kAuthorSite) + "\n" +
                                  rule + "\n" +
                                  "软件名称\xEF\xBC\x9APelmora\n" +
-                                 "腾讯扣扣\xEF\xBC\x9A" + PELMORA_AUTHOR_IM + "\n" +
-                                 "电子邮箱\xEF\xBC\x9A" + PELMORA_AUTHOR_EMAIL + "\n" +
+                                 "腾讯扣扣\xEF\xBC\x9A" + std::string(kAuthorIm) + "\n" +
+                                 "电子邮箱\xEF\xBC\x9A" + std::string(kAuthorEmail) + "\n" +
                                  rule + "\n";
     EXPECT_EQ(AboutBlock(), expected);
 }

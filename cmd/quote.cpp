@@ -2,7 +2,7 @@
 // when an option value is echoed back in an error message.
 #include "cmd/quote.h"
 
-#include "cmd/printable.h"
+#include "text/printable.h"
 #include "text/utf8.h"
 
 namespace pelmora {
@@ -22,7 +22,7 @@ void AppendEscapedRune(std::string& out, char32_t rune, std::string_view encoded
         out += static_cast<char>(rune);
         return;
     }
-    if (IsPrintable(rune)) {
+    if (text::IsPrintable(rune)) {
         out += encoded;
         return;
     }

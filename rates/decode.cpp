@@ -12,9 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "rates/ascii_fold.h"
-#include "rates/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "rates/json_reader.h"
+#include "text/ascii.h"
+#include "text/case_fold.h"
 #include "text/utf8.h"
 
 namespace pelmora {
@@ -46,8 +47,6 @@ constexpr RecordField kRecordFields[] = {
 std::string_view KeyOf(std::string_view key) { return key; }
 std::string_view KeyOf(const RecordField& field) { return field.key; }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether the key equals the field's key under simple case folding, code
 // point by code point.
 bool FoldedEquals(std::string_view key, std::string_view field_key) {
@@ -55,7 +54,7 @@ bool FoldedEquals(std::string_view key, std::string_view field_key) {
     for (std::size_t i = 0; i < key.size(); ++k) {
         if (k == field_key.size()) return false;
         const text::DecodedRune rune = text::DecodeRune(key, i);
-        if (AsciiFold(rune.rune) != LowerAscii(field_key[k])) return false;
+        if (text::AsciiFold(rune.rune) != text::ToLowerAscii(field_key[k])) return false;
         i += rune.size;
     }
     return k == field_key.size();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "build_settings.h"
 #include "rates/data/root_bundle.h"
 #include "rates/endpoint.h"
 
@@ -11,7 +12,7 @@ namespace pelmora {
 
 std::string ServiceOrigin() {
     const char* origin = std::getenv("PELMORA_TEST_ORIGIN");
-    return origin != nullptr ? origin : "https://" PELMORA_API_HOST;
+    return origin != nullptr ? origin : "https://" + std::string(build_settings::kApiHost);
 }
 
 // An unreadable file gives an empty pool, which the client accepts.

@@ -2,21 +2,24 @@
 // handling: any status, whole body, JSON envelope, code 0 or an error.
 #include "rates/get_latest.h"
 
+#include "build_settings.h"
 #include "rates/decode.h"
 #include "rates/endpoint.h"
 
 namespace pelmora {
 
 HttpRequest LatestRequest() {
-    HttpRequest request{"POST", ServiceOrigin() + kLatestPath, {}};
+    HttpRequest request{HttpMethod::kPost, ServiceOrigin() + kLatestPath, {}};
     HeaderFields& h = request.header;
     h.Set("Accept", "*/*");
     h.Set("Accept-Language", "zh-CN,zh;q=0.9,en;q=0.8,en-GB;q=0.7,en-US;q=0.6");
     h.Set("Connection", "keep-alive");
+    // Set like the others, never written: the client writes the length of the
+    // body it sends itself.
     h.Set("Content-Length", "0");
     h.Set("DNT", "1");
-    h.Set("Origin", PELMORA_WEB_ORIGIN);
-    h.Set("Referer", PELMORA_WEB_ORIGIN "/");
+    h.Set("Origin", std::string(build_settings::kWebOrigin));
+    h.Set("Referer", std::string(build_settings::kWebOrigin) + "/");
     h.Set("Sec-Fetch-Dest", "empty");
     h.Set("Sec-Fetch-Mode", "cors");
     h.Set("Sec-Fetch-Site", "same-site");

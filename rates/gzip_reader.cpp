@@ -4,11 +4,18 @@
 
 #include <array>
 
-#include "rates/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace pelmora {
+namespace {
 
-GzipReader::GzipReader() { inflateInit2(&z_, 16 + MAX_WBITS); }
+// The largest window, plus 16: zlib then reads the gzip wrapper and checks
+// each member's CRC and length.
+constexpr int kGzipWindowBits = 16 + MAX_WBITS;
+
+}  // namespace
+
+GzipReader::GzipReader() { inflateInit2(&z_, kGzipWindowBits); }
 
 GzipReader::~GzipReader() { inflateEnd(&z_); }
 

@@ -28,8 +28,11 @@ private:
     std::map<std::string, std::string, std::less<>> fields_;
 };
 
+// The methods the client sends. No request carries a body.
+enum class HttpMethod { kGet, kPost };
+
 struct HttpRequest {
-    std::string method;  // "POST", "GET", ...; no request has a body
+    HttpMethod method;
     std::string url;
     HeaderFields header;
 };
@@ -41,7 +44,9 @@ struct HttpReply {
 
 class HttpClient {
 public:
+    // One deadline for the whole exchange, redirects and body included.
     static constexpr std::chrono::seconds kTimeout{5};
+    // Requests sent in all, the first one and every redirect's.
     static constexpr int kMaxRequests = 10;
 
     explicit HttpClient(TrustStore roots);

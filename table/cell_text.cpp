@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "table/width/tab_width.h"
+#include "text/ascii.h"
 #include "text/white_space.h"
 
 namespace pelmora::table {
@@ -18,14 +19,14 @@ void FormatHeader(std::string& label) {
     char before = '\0';
     for (std::size_t i = 0; i < label.size(); ++i) {
         const char c = label[i];
-        if (c >= 'a' && c <= 'z') {
-            label[i] = static_cast<char>(c - 'a' + 'A');
-        } else if (c == '_') {
+        if (c == '_') {
             label[i] = ' ';
         } else if (c == '.') {
             const bool kept = i > 0 && i + 1 < label.size() && IsDigitOrSpace(before) &&
                               IsDigitOrSpace(label[i + 1]);
             if (!kept) label[i] = ' ';
+        } else {
+            label[i] = text::ToUpperAscii(c);
         }
         before = c;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "rates/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "table/table.h"
 
 namespace pelmora {

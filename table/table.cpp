@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "rates/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "table/cell_text.h"
 #include "table/column_widths.h"
 #include "table/visual_lines.h"

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-# Generates the committed Unicode lookup tables from the UCD files in tools/unicode/.
+# Generates the committed character tables of text/ from the UCD files in text/unicode/.
 # With --check, regenerates in memory and fails naming any committed output that is stale.
-"""Writes table/width/width_table.cpp, cmd/printable_table.cpp and
-rates/ascii_fold_table.cpp from the Unicode data files in tools/unicode/."""
+"""Writes text/width_class_table.cpp, text/printable_table.cpp and
+text/case_fold_table.cpp from the Unicode data files in text/unicode/."""
 import argparse
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-UCD = ROOT / "tools" / "unicode"
+UCD = ROOT / "text" / "unicode"
 GENERAL_CATEGORY = UCD / "DerivedGeneralCategory-15.0.0.txt"
 EAST_ASIAN_WIDTH = UCD / "EastAsianWidth-17.0.0.txt"
 CASE_FOLDING = UCD / "CaseFolding-15.0.0.txt"
@@ -102,11 +102,11 @@ def index_type(values):
     return "std::uint8_t" if max(values) < 0x100 else "std::uint16_t"
 
 
-def staged_table(values, bits, top_shift, block_shift):
-    """C++ for a three-stage lookup `unsigned StagedLookup(char32_t)` over
-    `values` (one small integer per code point, `bits` wide): the top bits pick
-    a chunk of block numbers, the middle bits a block within it, the low bits a
-    packed value within the block. Equal blocks and equal chunks are stored once."""
+def staged_table(name, values, bits, top_shift, block_shift):
+    """C++ for a three-stage table `name` over `values` (one small integer per
+    code point, `bits` wide), looked up by text/staged_table.h: the top bits
+    pick a chunk of block numbers, the middle bits a block within it, the low
+    bits a packed value within the block. Equal blocks and chunks are stored once."""
     block_size = 1 << block_shift
     blocks, block_ids = {}, []
     for start in range(0, CODE_POINTS, block_size):
@@ -121,25 +121,17 @@ def staged_table(values, bits, top_shift, block_shift):
         for start in range(0, block_size, per_byte):
             packed.append(sum(v << (i * bits) for i, v in enumerate(block[start:start + per_byte])))
     chunk_entries = [b for chunk in chunks for b in chunk]
+    top_type, chunk_type = index_type(top), index_type(chunk_entries)
     return "".join([
-        f"constexpr unsigned kBits = {bits};\n",
-        f"constexpr unsigned kTopShift = {top_shift};\n",
-        f"constexpr unsigned kBlockShift = {block_shift};\n\n",
-        "// Chunk number for each 2^kTopShift code points.\n",
-        c_array(index_type(top), "kTop", top), "\n",
-        "// Block number for each 2^kBlockShift code points of a chunk.\n",
-        c_array(index_type(chunk_entries), "kChunks", chunk_entries), "\n",
+        "// Chunk number for each 2^top_shift code points.\n",
+        c_array(top_type, "kTop", top), "\n",
+        "// Block number for each 2^block_shift code points of a chunk.\n",
+        c_array(chunk_type, "kChunks", chunk_entries), "\n",
         "// Values of the code points of each block, packed low bits first.\n",
         c_array("std::uint8_t", "kBlocks", packed), "\n",
-        "// Only for cp <= U+10FFFF.\n"
-        "unsigned StagedLookup(char32_t cp) {\n"
-        "    constexpr unsigned kChunkMask = (1u << (kTopShift - kBlockShift)) - 1;\n"
-        "    constexpr unsigned kBlockMask = (1u << kBlockShift) - 1;\n"
-        "    const unsigned chunk = kTop[cp >> kTopShift];\n"
-        "    const unsigned block = kChunks[(chunk << (kTopShift - kBlockShift)) | ((cp >> kBlockShift) & kChunkMask)];\n"
-        "    const unsigned bit = ((block << kBlockShift) | (cp & kBlockMask)) * kBits;\n"
-        "    return (kBlocks[bit / 8] >> (bit % 8)) & ((1u << kBits) - 1);\n"
-        "}\n",
+        f"constexpr StagedTable<{top_type}, {chunk_type}> {name}{{\n",
+        f"    kTop, kChunks, kBlocks, /*bits=*/{bits}, /*top_shift=*/{top_shift}, "
+        f"/*block_shift=*/{block_shift}}};\n",
     ])
 
 
@@ -149,14 +141,14 @@ def width_table_source(categories, widths):
     return "".join([
         header("Width class of every code point, as a compact three-stage table.",
                [GENERAL_CATEGORY.name, EAST_ASIAN_WIDTH.name]),
-        '#include "table/width/width_class.h"\n\n#include <cstdint>\n\n',
-        "namespace pelmora::width {\n\nnamespace {\n\n",
-        staged_table(classes, bits=2, top_shift=11, block_shift=6),
+        '#include <cstdint>\n\n#include "text/staged_table.h"\n#include "text/width_class.h"\n\n',
+        "namespace pelmora::text {\n\nnamespace {\n\n",
+        staged_table("kWidthClasses", classes, bits=2, top_shift=11, block_shift=6),
         "\n}  // namespace\n\n",
         "WidthClass WidthClassOf(char32_t cp) {\n"
         "    if (cp > 0x10FFFF) return WidthClass::kNarrow;\n"
-        "    return static_cast<WidthClass>(StagedLookup(cp));\n"
-        "}\n\n}  // namespace pelmora::width\n",
+        "    return static_cast<WidthClass>(kWidthClasses.Lookup(cp));\n"
+        "}\n\n}  // namespace pelmora::text\n",
     ])
 
 
@@ -166,17 +158,17 @@ def printable_table_source(categories):
     return "".join([
         header("Which code points are printable (General Category L, M, N, P, S or the space).",
                [GENERAL_CATEGORY.name]),
-        '#include "cmd/printable.h"\n\n#include <cstdint>\n\n',
-        "namespace pelmora {\n\nnamespace {\n\n",
-        staged_table(printable, bits=1, top_shift=11, block_shift=7),
+        '#include <cstdint>\n\n#include "text/printable.h"\n#include "text/staged_table.h"\n\n',
+        "namespace pelmora::text {\n\nnamespace {\n\n",
+        staged_table("kPrintable", printable, bits=1, top_shift=11, block_shift=7),
         "\n}  // namespace\n\n",
         "bool IsPrintable(char32_t c) {\n"
-        "    return c <= 0x10FFFF && StagedLookup(c) != 0;\n"
-        "}\n\n}  // namespace pelmora\n",
+        "    return c <= 0x10FFFF && kPrintable.Lookup(c) != 0;\n"
+        "}\n\n}  // namespace pelmora::text\n",
     ])
 
 
-def ascii_fold_source():
+def case_fold_source():
     folds = {}
     for code, status, mapping, *_ in data_lines(CASE_FOLDING):
         if status in ("C", "S"):
@@ -188,8 +180,8 @@ def ascii_fold_source():
     return "".join([
         header("Simple case folding of code points onto ASCII, for matching JSON keys.",
                [CASE_FOLDING.name]),
-        '#include "rates/ascii_fold.h"\n\n#include <algorithm>\n#include <array>\n#include <utility>\n\n',
-        "namespace pelmora {\n\nnamespace {\n\n",
+        '#include <algorithm>\n#include <array>\n#include <utility>\n\n#include "text/case_fold.h"\n\n',
+        "namespace pelmora::text {\n\nnamespace {\n\n",
         c_array("char", "kAsciiFold", ascii_map, per_line=8), "\n",
         "// Non-ASCII code points whose fold is ASCII, sorted by code point.\n",
         f"constexpr std::array<std::pair<char32_t, char>, {len(others)}> kOtherFolds = {{{{\n",
@@ -201,7 +193,7 @@ def ascii_fold_source():
         "        kOtherFolds.begin(), kOtherFolds.end(), c,\n"
         "        [](const std::pair<char32_t, char>& entry, char32_t key) { return entry.first < key; });\n"
         "    return it != kOtherFolds.end() && it->first == c ? it->second : 0;\n"
-        "}\n\n}  // namespace pelmora\n",
+        "}\n\n}  // namespace pelmora::text\n",
     ])
 
 
@@ -209,9 +201,9 @@ def generate():
     """Returns {repository-relative path: file text} for every output."""
     categories = general_categories()
     return {
-        "rates/ascii_fold_table.cpp": ascii_fold_source(),
-        "cmd/printable_table.cpp": printable_table_source(categories),
-        "table/width/width_table.cpp": width_table_source(categories, east_asian_widths()),
+        "text/case_fold_table.cpp": case_fold_source(),
+        "text/printable_table.cpp": printable_table_source(categories),
+        "text/width_class_table.cpp": width_table_source(categories, east_asian_widths()),
     }
 
 

@@ -7,19 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "text/ascii.h"
+
 namespace pelmora::width {
 
 namespace {
 
 using namespace std::string_view_literals;
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -48,7 +42,7 @@ constexpr std::array kCjkRegions = {
 
 // On, off, or no override (unset, empty or unrecognised value).
 std::optional<bool> Override(const EnvLookup& env) {
-    const std::string value = AsciiLower(env("PELMORA_EAST_ASIAN"));
+    const std::string value = text::LowerAscii(env("PELMORA_EAST_ASIAN"));
     if (IsOneOf(value, std::array{"1"sv, "on"sv, "true"sv, "yes"sv})) return true;
     if (IsOneOf(value, std::array{"0"sv, "off"sv, "false"sv, "no"sv})) return false;
     return std::nullopt;
@@ -56,13 +50,13 @@ std::optional<bool> Override(const EnvLookup& env) {
 
 // Terminals that draw ambiguous characters narrow whatever the locale.
 bool IsModernTerminal(const EnvLookup& env) {
-    const std::string program = AsciiLower(env("TERM_PROGRAM"));
+    const std::string program = text::LowerAscii(env("TERM_PROGRAM"));
     if (!program.empty() && IsOneOf(program, kModernTerminals)) return true;
     if (!env("TERM_PROGRAM_WSL").empty() || !env("VTE_VERSION").empty() ||
         !env("ALACRITTY_LOG").empty()) {
         return true;
     }
-    const std::string term = AsciiLower(env("TERM"));
+    const std::string term = text::LowerAscii(env("TERM"));
     if (term.empty()) return false;
     return IsOneOf(term, kModernTerminals) ||
            (Contains(term, "xterm") && !Contains(term, "xterm-mono")) ||
@@ -78,7 +72,7 @@ bool IsCjkLocale(const EnvLookup& env) {
     if (locale.empty() || locale == "C" || locale == "POSIX") return false;
     locale = locale.substr(0, locale.find('.'));
     locale = locale.substr(0, locale.find('@'));
-    const std::string lower = AsciiLower(locale);
+    const std::string lower = text::LowerAscii(locale);
     if (lower.empty()) return false;
     for (std::string_view prefix : kCjkLocalePrefixes) {
         if (lower.starts_with(prefix)) return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "table/width/integer_text.h"
+#include "table/width/tab_width.h"
 #include "text/white_space.h"
 
 namespace pelmora::width {
@@ -54,7 +55,7 @@ std::optional<int> ReadEditorConfig(std::istream& in) {
         const std::string_view key = text::TrimWhiteSpace(line.substr(0, equals));
         if (key != "tab_width" && key != "indent_size") continue;
         const auto value = ParseIntegerText(text::TrimWhiteSpace(line.substr(equals + 1)));
-        if (value && !value->out_of_range && value->value >= 1) return std::min(value->value, 32);
+        if (value && !value->out_of_range && value->value >= 1) return std::min(value->value, kMaxTabWidth);
     }
     return std::nullopt;
 }

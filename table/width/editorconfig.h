@@ -17,10 +17,10 @@ inline constexpr std::array<std::string_view, 6> kSourceExtensions = {
     ".py", ".js", ".ts", ".java", ".rs", ".go"};
 
 // The value of the first .editorconfig, from `dir` up to but not including
-// the root directory, that gives one; capped at 32.
+// the root directory, that gives one; capped at kMaxTabWidth.
 std::optional<int> EditorConfigTabWidth(const std::filesystem::path& dir);
 
-// The value one .editorconfig file gives, capped at 32.
+// The value one .editorconfig file gives, capped at kMaxTabWidth.
 std::optional<int> ReadEditorConfig(std::istream& in);
 
 }  // namespace pelmora::width

@@ -11,14 +11,13 @@
 
 #include "table/width/editorconfig.h"
 #include "table/width/integer_text.h"
+#include "text/ascii.h"
 
 namespace pelmora::width {
 
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr int kMaxTabWidth = 32;
 
 // Projects whose sources are conventionally indented by four.
 constexpr std::array kMarkerNames = {
@@ -51,12 +50,7 @@ bool HoldsProjectMarker(const std::filesystem::path& dir) {
     return false;
 }
 
-bool IsVt52(std::string_view term) {
-    std::string lower(term);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower.find("vt52") != std::string::npos;
-}
+bool IsVt52(std::string_view term) { return text::LowerAscii(term).find("vt52") != std::string::npos; }
 
 // The working directory as the user's shell names it: $PWD when it is an
 // absolute name of this very directory (reached through a symbolic link,
@@ -78,10 +72,10 @@ int DecideTabWidth(const EnvLookup& env, const std::optional<std::filesystem::pa
     if (const auto width = WidthFromVariables(env)) return *width;
     if (working_dir) {
         if (const auto width = EditorConfigTabWidth(*working_dir)) return *width;
-        if (HoldsProjectMarker(*working_dir)) return 4;
+        if (HoldsProjectMarker(*working_dir)) return kProjectTabWidth;
     }
-    if (IsVt52(env("TERM"))) return 2;
-    return 8;
+    if (IsVt52(env("TERM"))) return kVt52TabWidth;
+    return kDefaultTabWidth;
 }
 
 int TabWidth() {

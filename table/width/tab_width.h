@@ -9,7 +9,16 @@
 
 namespace pelmora::width {
 
-// 1..32. The first call reads the environment and the working directory;
+// The widest a tab may be, whatever a setting asks for.
+inline constexpr int kMaxTabWidth = 32;
+// Projects with a marker file in the working directory indent by this.
+inline constexpr int kProjectTabWidth = 4;
+// A VT52 terminal's tab.
+inline constexpr int kVt52TabWidth = 2;
+// When nothing else decides.
+inline constexpr int kDefaultTabWidth = 8;
+
+// 1..kMaxTabWidth. The first call reads the environment and the working directory;
 // later calls return the same value.
 int TabWidth();
 

@@ -4,8 +4,8 @@
 
 #include "table/width/escapes.h"
 #include "table/width/tab_width.h"
-#include "table/width/width_class.h"
 #include "text/utf8.h"
+#include "text/width_class.h"
 
 namespace pelmora::width {
 
@@ -16,11 +16,11 @@ Mode process_mode;
 
 std::size_t CodePointWidth(char32_t cp, Mode mode) {
     if (mode.box_narrowing && cp >= 0x2500 && cp <= 0x257F) return 1;
-    switch (WidthClassOf(cp)) {
-        case WidthClass::kZero: return 0;
-        case WidthClass::kNarrow: return 1;
-        case WidthClass::kWide: return 2;
-        case WidthClass::kAmbiguous: return mode.east_asian ? 2 : 1;
+    switch (text::WidthClassOf(cp)) {
+        case text::WidthClass::kZero: return 0;
+        case text::WidthClass::kNarrow: return 1;
+        case text::WidthClass::kWide: return 2;
+        case text::WidthClass::kAmbiguous: return mode.east_asian ? 2 : 1;
     }
     return 1;
 }

@@ -1,11 +1,11 @@
-// Which code points quoted option values show as they are.
+// Which code points quoted text shows as they are.
 // Generated data (printable_table.cpp) from the committed Unicode files.
 #pragma once
 
-namespace pelmora {
+namespace pelmora::text {
 
 // True for letters, marks, numbers, punctuation and symbols (General
 // Category L*, M*, N*, P*, S*) and for the ASCII space.
 bool IsPrintable(char32_t c);
 
-}  // namespace pelmora
+}  // namespace pelmora::text

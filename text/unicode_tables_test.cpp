@@ -2,11 +2,11 @@
 // block edges and where the ordered width rules disagree with the raw data.
 #include <gtest/gtest.h>
 
-#include "cmd/printable.h"
-#include "rates/ascii_fold.h"
-#include "table/width/width_class.h"
+#include "text/case_fold.h"
+#include "text/printable.h"
+#include "text/width_class.h"
 
-namespace pelmora::width {
+namespace pelmora::text {
 namespace {
 
 TEST(WidthClassOf, FollowsTheOrderedRules) {
@@ -72,4 +72,4 @@ TEST(AsciiFold, LowersAsciiLettersAndFoldsOnlyLongSAndKelvin) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::text

@@ -1,10 +1,10 @@
 // Width class of a code point: the generated lookup behind display width.
-// The table itself is width_table.cpp, written by tools/gen_unicode_tables.py.
+// The table itself is width_class_table.cpp, written by tools/gen_unicode_tables.py.
 #pragma once
 
 #include <cstdint>
 
-namespace pelmora::width {
+namespace pelmora::text {
 
 // The values are the 2-bit codes stored in the generated table.
 enum class WidthClass : std::uint8_t {
@@ -17,4 +17,4 @@ enum class WidthClass : std::uint8_t {
 // Meaningful from U+0080 up; values above U+10FFFF are narrow.
 WidthClass WidthClassOf(char32_t cp);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::text

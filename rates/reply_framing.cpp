@@ -1,0 +1,103 @@
+// The reply's header block, line by line: status lines of interim and final
+// replies, the fields that frame the reply, and the 10 MiB limit. Pure logic.
+#include "rates/reply_framing.h"
+
+#include <charconv>
+#include <utility>
+
+#include "text/ascii.h"
+
+namespace pelmora {
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' ||
+                          s.back() == '\n')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+long ParseStatusLine(std::string_view line) {
+    line = TrimBlanks(line);
+    const std::size_t sp = line.find(' ');
+    if (sp == std::string_view::npos) return -1;
+    const std::string_view rest = line.substr(sp + 1);
+    if (rest.size() < 3 || (rest.size() > 3 && rest[3] != ' ')) return -1;
+    long code = 0;
+    for (const char c : rest.substr(0, 3)) {
+        if (c < '0' || c > '9') return -1;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+std::optional<std::uint64_t> ReplyFraming::content_length() const {
+    if (!content_length_) return std::nullopt;
+    const std::string& text = *content_length_;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void ReplyFraming::StartReply(long status) {
+    status_ = status;
+    location_.clear();
+    content_encoding_.clear();
+    location_seen_ = encoding_seen_ = false;
+    content_length_.reset();
+    header_bytes_ = 0;
+}
+
+ReplyFraming::Step ReplyFraming::Fail(std::string message) {
+    error_ = std::move(message);
+    return Step::kMalformed;
+}
+
+ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
+    const bool status_line = line.starts_with("HTTP/");
+    if (status_line) {
+        const long code = ParseStatusLine(line);
+        if (code < 0) return Fail("malformed HTTP status line");
+        StartReply(code);
+    }
+    header_bytes_ += line.size();
+    if (header_bytes_ > kMaxHeaderBytes) {
+        return Fail("reply header block larger than " + std::to_string(kMaxHeaderBytes) + " bytes");
+    }
+    if (status_line) return Step::kMore;
+    if (line == "\r\n" || line == "\n") {
+        if (status_ < 200) return Step::kMore;  // an interim reply; the real one follows
+        header_complete_ = true;
+        if (IsRedirect(status_) && !location_.empty()) return Step::kRedirect;
+        inflate_ = asks_gzip_ && text::EqualsIgnoringAsciiCase(content_encoding_, "gzip");
+        return Step::kBody;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return Step::kMore;
+    const std::string_view name = line.substr(0, colon);
+    const std::string_view value = TrimBlanks(line.substr(colon + 1));
+    if (!location_seen_ && text::EqualsIgnoringAsciiCase(name, "Location")) {
+        location_seen_ = true;
+        location_ = value;
+    } else if (!encoding_seen_ && text::EqualsIgnoringAsciiCase(name, "Content-Encoding")) {
+        encoding_seen_ = true;
+        content_encoding_ = value;
+    } else if (text::EqualsIgnoringAsciiCase(name, "Content-Length")) {
+        if (content_length_ && *content_length_ != value) {
+            return Fail("reply with conflicting Content-Length fields");
+        }
+        content_length_ = std::string(value);
+    }
+    return Step::kMore;
+}
+
+}  // namespace pelmora

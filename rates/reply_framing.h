@@ -1,0 +1,63 @@
+// The reply's header block, line by line: status lines of interim and final
+// replies, the fields that frame the reply, and the 10 MiB limit. Pure logic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// Reads the header lines of one exchange (one request's replies, interim
+// ones included) as the transport hands them over, each with its line end.
+class ReplyFraming {
+public:
+    // The largest reply header block, status line and empty line included.
+    static constexpr std::size_t kMaxHeaderBytes = 10 * 1024 * 1024;
+
+    enum class Step {
+        kMore,      // read on: more header lines follow
+        kBody,      // the final reply's header block is complete; its body follows
+        kRedirect,  // a redirect to follow: its body is of no use
+        kMalformed  // the reply is malformed; error() says why
+    };
+
+    // `asks_gzip`: the request carried the client's own Accept-Encoding: gzip.
+    explicit ReplyFraming(bool asks_gzip) : asks_gzip_(asks_gzip) {}
+
+    Step Line(std::string_view line);
+
+    long status() const { return status_; }
+    // The first Location field of the final reply, trimmed.
+    const std::string& location() const { return location_; }
+    // Whether the body is gzip that the client asked for and must inflate.
+    bool inflate() const { return inflate_; }
+    // The Content-Length the reply declared, when it is a plain number.
+    std::optional<std::uint64_t> content_length() const;
+    bool header_complete() const { return header_complete_; }
+    const std::string& error() const { return error_; }
+
+private:
+    void StartReply(long status);
+    Step Fail(std::string message);
+
+    bool asks_gzip_;
+    long status_ = 0;
+    std::size_t header_bytes_ = 0;
+    std::string location_;
+    std::string content_encoding_;
+    bool location_seen_ = false;
+    bool encoding_seen_ = false;
+    std::optional<std::string> content_length_;
+    bool header_complete_ = false;
+    bool inflate_ = false;
+    std::string error_;
+};
+
+// "HTTP/1.1 200 OK": the three-digit status after the version, followed by a
+// space or the end of the line; -1 when the line is malformed.
+long ParseStatusLine(std::string_view line);
+
+}  // namespace pelmora

@@ -1,0 +1,139 @@
+// Tests of reading a reply's header block: status lines, interim replies,
+// redirects, content coding, Content-Length and the size limit at its edge.
+#include "rates/reply_framing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pelmora {
+namespace {
+
+using Step = ReplyFraming::Step;
+
+struct Outcome {
+    Step step;
+    long status = 0;
+    std::string location = "";
+    bool inflate = false;
+    std::string error = "";
+};
+
+// Feeds the lines until one ends the header block or the reply.
+Outcome Read(const std::vector<std::string>& lines, bool asks_gzip = true) {
+    ReplyFraming framing(asks_gzip);
+    Step step = Step::kMore;
+    for (const std::string& line : lines) {
+        step = framing.Line(line);
+        if (step != Step::kMore) break;
+    }
+    return {step, framing.status(), framing.location(), framing.inflate(), framing.error()};
+}
+
+void ExpectOutcome(const Outcome& actual, const Outcome& expected) {
+    EXPECT_EQ(actual.step, expected.step);
+    EXPECT_EQ(actual.error, expected.error);
+    if (expected.step == Step::kMalformed) return;
+    EXPECT_EQ(actual.status, expected.status);
+    EXPECT_EQ(actual.location, expected.location);
+    EXPECT_EQ(actual.inflate, expected.inflate);
+}
+
+TEST(ReplyFramingTest, HeaderBlocks) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        Outcome expected;
+    };
+    const std::string conflict = "reply with conflicting Content-Length fields";
+    const Case cases[] = {
+        {"plain reply", {"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "\r\n"}, {Step::kBody, 200}},
+        {"no reason phrase", {"HTTP/1.1 500\r\n", "\r\n"}, {Step::kBody, 500}},
+        {"bare line feeds", {"HTTP/1.1 404 Not Found\n", "\n"}, {Step::kBody, 404}},
+        {"interim replies before the real one",
+         {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 103 Early Hints\r\n", "Link: </a>\r\n", "\r\n",
+          "HTTP/1.1 201 Created\r\n", "\r\n"},
+         {Step::kBody, 201}},
+        {"an interim reply's fields do not carry over",
+         {"HTTP/1.1 100 Continue\r\n", "Content-Length: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n",
+          "Content-Length: 2\r\n", "\r\n"},
+         {Step::kBody, 200}},
+        {"redirect", {"HTTP/1.1 302 Found\r\n", "Location:  /next \t\r\n", "\r\n"}, {Step::kRedirect, 302, "/next"}},
+        {"first Location counts",
+         {"HTTP/1.1 307 Temporary Redirect\r\n", "location: /a\r\n", "Location: /b\r\n", "\r\n"},
+         {Step::kRedirect, 307, "/a"}},
+        {"redirect without Location is the reply", {"HTTP/1.1 301 Moved\r\n", "\r\n"}, {Step::kBody, 301}},
+        {"redirect with an empty Location is the reply",
+         {"HTTP/1.1 308 Permanent Redirect\r\n", "Location:\r\n", "\r\n"},
+         {Step::kBody, 308}},
+        {"Location on a status that is no redirect",
+         {"HTTP/1.1 200 OK\r\n", "Location: /x\r\n", "\r\n"},
+         {Step::kBody, 200, "/x"}},
+        {"gzip, any letter case", {"HTTP/1.1 200 OK\r\n", "Content-Encoding: GZip\r\n", "\r\n"},
+         {Step::kBody, 200, "", true}},
+        {"first Content-Encoding counts",
+         {"HTTP/1.1 200 OK\r\n", "Content-Encoding: br\r\n", "Content-Encoding: gzip\r\n", "\r\n"},
+         {Step::kBody, 200}},
+        {"other codings pass through", {"HTTP/1.1 200 OK\r\n", "Content-Encoding: deflate\r\n", "\r\n"},
+         {Step::kBody, 200}},
+        {"equal Content-Length fields",
+         {"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "content-length:2\r\n", "\r\n"},
+         {Step::kBody, 200}},
+        {"differing Content-Length fields",
+         {"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "Content-Length: 3\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, conflict}},
+        {"four-digit status", {"HTTP/1.1 1000 OK\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+        {"two-digit status", {"HTTP/1.1 20 OK\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+        {"status with a letter", {"HTTP/1.1 2x0 OK\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+        {"no status at all", {"HTTP/1.1\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectOutcome(Read(c.lines), c.expected);
+    }
+}
+
+TEST(ReplyFramingTest, GzipIsInflatedOnlyWhenTheClientAskedForIt) {
+    const std::vector<std::string> lines = {"HTTP/1.1 200 OK\r\n", "Content-Encoding: gzip\r\n", "\r\n"};
+    EXPECT_TRUE(Read(lines, true).inflate);
+    EXPECT_FALSE(Read(lines, false).inflate);
+}
+
+TEST(ReplyFramingTest, HeaderBlockLimitCountsEveryByte) {
+    const std::string status = "HTTP/1.1 200 OK\r\n";
+    const std::string empty = "\r\n";
+    const std::string prefix = "X-Padding: ";
+    // One field that fills the block up to exactly the limit.
+    const std::size_t padding =
+        ReplyFraming::kMaxHeaderBytes - status.size() - empty.size() - prefix.size() - 2;
+    const std::string field = prefix + std::string(padding, 'p') + "\r\n";
+    ExpectOutcome(Read({status, field, empty}), {Step::kBody, 200});
+    ExpectOutcome(Read({status, prefix + "p" + field.substr(prefix.size()), empty}),
+                  {Step::kMalformed, 0, "", false, "reply header block larger than 10485760 bytes"});
+    // An interim reply's block counts on its own.
+    ExpectOutcome(Read({"HTTP/1.1 100 OK\r\n", field, empty, status, field, empty}), {Step::kBody, 200});
+}
+
+TEST(ReplyFramingTest, ContentLengthIsTheDeclaredNumber) {
+    const auto length = [](const std::string& value) {
+        ReplyFraming framing(true);
+        for (const std::string& line : {std::string("HTTP/1.1 200 OK\r\n"), "Content-Length: " + value + "\r\n",
+                                        std::string("\r\n")}) {
+            framing.Line(line);
+        }
+        return framing.content_length();
+    };
+    EXPECT_EQ(length("0"), 0u);
+    EXPECT_EQ(length("231000000"), 231000000u);
+    EXPECT_EQ(length("12a"), std::nullopt);
+    EXPECT_EQ(length("-1"), std::nullopt);
+    EXPECT_EQ(length("99999999999999999999999"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pelmora

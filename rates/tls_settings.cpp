@@ -1,0 +1,48 @@
+// What the service sees of TLS: versions 1.2 and 1.3, the offered groups, no
+// ALPN, the trust store as the only roots, names checked against the SANs.
+#include "rates/tls_settings.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+namespace pelmora {
+namespace {
+
+CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* user) {
+    auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
+    const auto& tls = *static_cast<const TlsSettings*>(user);
+    SSL_CTX_set1_cert_store(ctx, tls.roots);
+    // A reply that ends with the connection may come without a TLS closure
+    // alert; a body cut short is still caught by its declared length.
+    SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // The name must be among the certificate's subject alternative names;
+    // the subject's common name does not count.
+    X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
+    std::string host = tls.host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
+        X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+    }
+    return CURLE_OK;
+}
+
+}  // namespace
+
+void ApplyTlsSettings(CURL* easy, TlsSettings& settings) {
+    curl_easy_setopt(easy, CURLOPT_SSL_ENABLE_ALPN, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION,
+                     static_cast<long>(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_3));
+    // Key shares go with the first two groups, so common servers need no retry.
+    curl_easy_setopt(easy, CURLOPT_SSL_EC_CURVES,
+                     "*X25519MLKEM768:*X25519:secp256r1:secp384r1:secp521r1");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &settings);
+}
+
+}  // namespace pelmora
