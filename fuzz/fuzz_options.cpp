@@ -11,6 +11,7 @@
 
 #include "cmd/options.h"
 #include "cmd/quote.h"
+#include "fuzz/split_input.h"
 #include "text/utf8.h"
 
 namespace {
@@ -77,13 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (Unquote(pelmora::Quote(input)) != input) std::abort();
 
-    std::vector<std::string_view> args;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = input.find('\0', start);
-        args.push_back(input.substr(start, end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string_view> args = pelmora::fuzz::SplitAtNul(input);
     const std::string_view program = args.front();
     const pelmora::ParseOutcome outcome =
         pelmora::ParseOptions(program, std::span(args).subspan(1));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/split_input.h"
 #include "table/table.h"
 #include "table/width/width.h"
 
@@ -31,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t row_size = data[0] / 8 % 8 + 1;
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = input.find('\0', start);
-        fields.push_back(input.substr(start, end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string_view> fields = pelmora::fuzz::SplitAtNul(input);
     const std::size_t labels = std::min(header_size, fields.size());
 
     std::vector<std::string> lines;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 tools/setup.sh base
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_STATIC=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_STATIC=OFF -DPELMORA_WERROR=ON \
     "-DCMAKE_C_FLAGS=$sanitizers" "-DCMAKE_CXX_FLAGS=$sanitizers" \
     "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
 cmake --build build-asan -j"$(nproc)"

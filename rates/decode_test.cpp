@@ -4,52 +4,34 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pelmora {
-namespace {
 
-// The envelope and record again, with defaults, so that a case names only
-// the fields it expects to be set.
-struct Record {
-    std::string CurrencyType = "";
-    std::string CurrencyCHName = "";
-    std::string CurrencyENName = "";
-    std::string Reference = "";
-    std::string ForeignBuy = "";
-    std::string ForeignSell = "";
-    std::string CashBuy = "";
-    std::string CashSell = "";
-    std::string PublishDate = "";
-    std::string PublishTime = "";
-};
-
-struct Body {
-    std::int32_t Code = 0;
-    std::string Message = "";
-    std::vector<Record> Data = {};
-};
-
-using Fields = std::array<std::string, 10>;
-
-template <class R>
-std::vector<Fields> AllFields(const std::vector<R>& records) {
-    std::vector<Fields> all;
-    for (const R& r : records) {
-        all.push_back({r.CurrencyType, r.CurrencyCHName, r.CurrencyENName, r.Reference,
-                       r.ForeignBuy, r.ForeignSell, r.CashBuy, r.CashSell, r.PublishDate,
-                       r.PublishTime});
+// Failures show the envelope field by field.
+void PrintTo(const GetLatestData& r, std::ostream* os) {
+    *os << "{";
+    for (const std::string* text : {&r.CurrencyType, &r.CurrencyCHName, &r.CurrencyENName, &r.Reference,
+                                    &r.ForeignBuy, &r.ForeignSell, &r.CashBuy, &r.CashSell,
+                                    &r.PublishDate, &r.PublishTime}) {
+        *os << testing::PrintToString(*text) << ",";
     }
-    return all;
+    *os << "}";
 }
+
+void PrintTo(const GetLatestBody& b, std::ostream* os) {
+    *os << "{Code=" << b.Code << " Message=" << testing::PrintToString(b.Message)
+        << " Data=" << testing::PrintToString(b.Data) << "}";
+}
+
+namespace {
 
 struct Case {
     const char* name;
     std::string body;
-    Body expected;           // when error is empty
+    GetLatestBody expected;  // when error is empty
     std::string error = "";  // a part of the expected message
 };
 
@@ -176,9 +158,7 @@ TEST(DecodeGetLatestBodyTest, DecodesBodies) {
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.error().message;
-        EXPECT_EQ(result.value().Code, c.expected.Code);
-        EXPECT_EQ(result.value().Message, c.expected.Message);
-        EXPECT_EQ(AllFields(result.value().Data), AllFields(c.expected.Data));
+        EXPECT_EQ(result.value(), c.expected);
     }
 }
 

@@ -25,6 +25,10 @@ AUTHOR_IM = os.environ.get("PELMORA_AUTHOR_IM", "")
 AUTHOR_EMAIL = os.environ.get("PELMORA_AUTHOR_EMAIL", "")
 
 SERVICE_PATH = "/exchanges/ns/getLatest"
+# A reply the service may give: it fails the query with this cause, which
+# shows that the reply reached the tool whole.
+CODE_ONE = '{"code":1,"message":"x"}'
+CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
 RUN_TIMEOUT = 20
 
 RULE = "+------+------+------------+------------+------------+------------+----------+\n"
@@ -96,9 +100,9 @@ class Run:
     seconds: float
 
 
-def run(binary, args=(), env=None, argv0=None):
-    """Runs `binary` in an empty working directory with only the variables
-    below and `env` (a None value removes a variable)."""
+def run(binary, args=(), env=None, argv0=None, cwd=None):
+    """Runs `binary` in `cwd`, by default an empty working directory, with
+    only the variables below and `env` (a None value removes a variable)."""
     environment = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LANG": "C.UTF-8",
                    "TERM": "xterm-256color"}
     for name, value in (env or {}).items():
@@ -106,8 +110,9 @@ def run(binary, args=(), env=None, argv0=None):
             environment.pop(name, None)
         else:
             environment[name] = str(value)
-    with tempfile.TemporaryDirectory(prefix="pelmora-cwd-") as cwd:
-        environment.setdefault("HOME", cwd)
+    with tempfile.TemporaryDirectory(prefix="pelmora-cwd-") as empty:
+        cwd = cwd or empty
+        environment.setdefault("HOME", empty)
         start = time.monotonic()
         if EMULATOR:
             command, executable = [*EMULATOR, "-0", argv0 or binary, binary, *args], None
@@ -118,13 +123,13 @@ def run(binary, args=(), env=None, argv0=None):
     return Run(done.returncode, done.stdout, done.stderr, time.monotonic() - start)
 
 
-def query(server, args=(), env=None, roots=None):
+def query(server, args=(), env=None, roots=None, cwd=None):
     """Runs pelmora-test against `server`, trusting the test root unless
     `roots` names another file."""
     settings = {"PELMORA_TEST_ORIGIN": server.origin,
                 "PELMORA_TEST_ROOTS": roots or pki().root.cert}
     settings.update(env or {})
-    return run(TEST_BUILD, args, settings)
+    return run(TEST_BUILD, args, settings, cwd=cwd)
 
 
 def write_file(name, data):

@@ -55,6 +55,15 @@ def gzip_reply(body, encoding="gzip"):
     return json_reply(gzip.compress(body.encode(), mtime=0), headers=[("Content-Encoding", encoding)])
 
 
+def chunked_reply(body, size, headers=()):
+    """`body` in chunks of `size` bytes, with the field the reply needs."""
+    data = body.encode() if isinstance(body, str) else body
+    chunks = b"".join(b"%x\r\n%s\r\n" % (len(data[i:i + size]), data[i:i + size])
+                      for i in range(0, len(data), size))
+    return Reply(200, [("Transfer-Encoding", "chunked"), *headers], chunks + b"0\r\n\r\n",
+                 length=False)
+
+
 def redirect(status, location=None, body=b""):
     headers = [] if location is None else [("Location", location)]
     return Reply(status, headers, body)
@@ -83,15 +92,17 @@ class HttpsServer:
     """Serves `respond` (a Reply, or a function from Request to Reply) over TLS
     with `credential`'s chain. Use as a context manager."""
 
-    def __init__(self, credential, respond, tls_versions=None, legacy_ciphers=False):
+    def __init__(self, credential, respond, tls_versions=None, ciphers=None, group=None):
         self._respond = respond if callable(respond) else (lambda request: respond)
         self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._context.load_cert_chain(credential.chain, credential.key)
         lowest, highest = tls_versions or (ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_3)
         self._context.minimum_version = lowest
         self._context.maximum_version = highest
-        if legacy_ciphers:
-            self._context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        if ciphers:  # TLS 1.2 and older only
+            self._context.set_ciphers(ciphers)
+        if group:  # the one key-exchange group the server accepts
+            self._context.set_ecdh_curve(group)
         self._listener = socket.create_server(("127.0.0.1", 0))
         self._listener.settimeout(0.1)
         self.port = self._listener.getsockname()[1]
@@ -142,25 +153,20 @@ class HttpsServer:
                 self._connections.append(Connection())
 
     def _accept_loop(self):
-        deadline = time.monotonic() + LIFETIME
-        while not self._stopping.is_set() and time.monotonic() < deadline:
-            try:
-                sock, _ = self._listener.accept()
-            except TimeoutError:
-                continue
-            except OSError:
-                break
-            with self._lock:
-                if len(self._connections) >= MAX_CONNECTIONS:
-                    sock.close()
-                    continue
-                self._sockets.append(sock)
-                record = Connection()
-                self._connections.append(record)
-            thread = threading.Thread(target=self._serve, args=(sock, record), daemon=True)
-            self._threads.append(thread)
-            thread.start()
+        _accept_until(self._listener, self._stopping, self._take)
         self._stopping.set()
+
+    def _take(self, sock):
+        with self._lock:
+            if len(self._connections) >= MAX_CONNECTIONS:
+                sock.close()
+                return
+            self._sockets.append(sock)
+            record = Connection()
+            self._connections.append(record)
+        thread = threading.Thread(target=self._serve, args=(sock, record), daemon=True)
+        self._threads.append(thread)
+        thread.start()
 
     def _serve(self, sock, record):
         with sock:
@@ -275,18 +281,27 @@ class TcpTrap:
         return len(self._held)
 
     def _accept_loop(self):
-        deadline = time.monotonic() + LIFETIME
-        while not self._stopping.is_set() and time.monotonic() < deadline:
-            try:
-                sock, _ = self._listener.accept()
-            except TimeoutError:
-                continue
-            except OSError:
-                break
-            if len(self._held) < MAX_CONNECTIONS:
-                self._held.append(sock)
-            else:
-                sock.close()
+        _accept_until(self._listener, self._stopping, self._hold)
+
+    def _hold(self, sock):
+        if len(self._held) < MAX_CONNECTIONS:
+            self._held.append(sock)
+        else:
+            sock.close()
+
+
+def _accept_until(listener, stopping, take):
+    """Hands each connection made to `listener` (with a short accept time-out)
+    to `take` until `stopping` is set or the server's lifetime is over."""
+    deadline = time.monotonic() + LIFETIME
+    while not stopping.is_set() and time.monotonic() < deadline:
+        try:
+            sock, _ = listener.accept()
+        except TimeoutError:
+            continue
+        except OSError:
+            break
+        take(sock)
 
 
 def _accept_pending(listener):

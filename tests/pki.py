@@ -1,5 +1,7 @@
 # Throwaway test PKI made at run time with the openssl command-line tool:
-# two unrelated roots, an intermediate, and valid, misnamed and expired leaves.
+# two unrelated roots, an intermediate, and valid, misnamed and expired leaves,
+# with ECDSA P-256 keys unless a leaf is named for another kind of key.
+import functools
 import os
 import subprocess
 from dataclasses import dataclass
@@ -8,6 +10,15 @@ from pathlib import Path
 OPENSSL = os.environ.get("PELMORA_OPENSSL", "openssl")
 
 LOCALHOST_NAMES = "DNS:localhost,IP:127.0.0.1"
+
+# genpkey arguments per kind of key.
+KEY_KINDS = {
+    "P-256": ["-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256"],
+    "P-384": ["-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-384"],
+    "RSA": ["-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048"],
+    "RSA-PSS": ["-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:2048"],
+    "Ed25519": ["-algorithm", "ED25519"],
+}
 
 CONFIG = """\
 [req]
@@ -87,13 +98,29 @@ class Pki:
         self.subject_only = self._issue("subject-only", "localhost", self.intermediate,
                                         SUBJECT_ONLY_EXTENSIONS)
 
+    # Leaves with other kinds of keys, made when first asked for.
+    @functools.cached_property
+    def rsa_leaf(self):
+        return self._leaf("rsa", "localhost", self.intermediate, LOCALHOST_NAMES, kind="RSA")
+
+    @functools.cached_property
+    def rsa_pss_leaf(self):
+        return self._leaf("rsa-pss", "localhost", self.intermediate, LOCALHOST_NAMES, kind="RSA-PSS")
+
+    @functools.cached_property
+    def ed25519_leaf(self):
+        return self._leaf("ed25519", "localhost", self.intermediate, LOCALHOST_NAMES, kind="Ed25519")
+
+    @functools.cached_property
+    def p384_leaf(self):
+        return self._leaf("p384", "localhost", self.intermediate, LOCALHOST_NAMES, kind="P-384")
+
     def _openssl(self, *args):
         subprocess.run([OPENSSL, *args], check=True, capture_output=True, timeout=30)
 
-    def _key(self, name):
+    def _key(self, name, kind="P-256"):
         key = self.dir / f"{name}.key"
-        self._openssl("genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
-                      "-out", str(key))
+        self._openssl("genpkey", *KEY_KINDS[kind], "-out", str(key))
         return key
 
     def _root(self, name, common_name):
@@ -104,8 +131,8 @@ class Pki:
                       "-extensions", "root_ext", "-out", str(cert))
         return Credential(name, key, cert, cert)
 
-    def _issue(self, name, common_name, issuer, extensions, period=None):
-        key = self._key(name)
+    def _issue(self, name, common_name, issuer, extensions, period=None, kind="P-256"):
+        key = self._key(name, kind)
         request = self.dir / f"{name}.csr"
         self._openssl("req", "-config", str(self._config), "-new", "-key", str(key),
                       "-subj", f"/CN={common_name}", "-out", str(request))
@@ -122,8 +149,8 @@ class Pki:
         chain.write_bytes(cert.read_bytes() + issuer_chain)
         return Credential(name, key, cert, chain)
 
-    def _leaf(self, name, common_name, issuer, names, period=None):
-        return self._issue(name, common_name, issuer, LEAF_EXTENSIONS.format(names=names), period)
+    def _leaf(self, name, common_name, issuer, names, period=None, kind="P-256"):
+        return self._issue(name, common_name, issuer, LEAF_EXTENSIONS.format(names=names), period, kind)
 
     def hashed_dir(self, credential):
         """A directory holding `credential`'s certificate under its subject hash,

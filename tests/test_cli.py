@@ -3,12 +3,10 @@
 import datetime
 import unittest
 
-from harness import (ERROR_LINE, PRODUCT, TEST_BUILD, ProcessTest, about_block, help_text,
-                     query, run, serve)
+from harness import (CODE_ONE, CODE_ONE_CAUSE, ERROR_LINE, PRODUCT, TEST_BUILD, ProcessTest,
+                     about_block, help_text, query, run, serve)
 from https_server import json_reply
 
-CODE_ONE = '{"code":1,"message":"x"}'
-CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
 
 
 class AboutBlock(ProcessTest):

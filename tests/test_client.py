@@ -1,13 +1,13 @@
 # Reply handling of the HTTPS client: content codings, the size limit of the
 # reply header block, and proxy variables that must change nothing.
+import gzip
 import unittest
 import zlib
 
-from harness import SERVICE_PATH, ProcessTest, expected_request, query, serve
-from https_server import Reply, TcpTrap, gzip_reply, json_reply
+from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, ProcessTest, expected_request,
+                     query, serve)
+from https_server import Reply, TcpTrap, chunked_reply, gzip_reply, json_reply
 
-CODE_ONE = '{"code":1,"message":"x"}'
-CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
 MIB = 1 << 20
 
 
@@ -38,6 +38,14 @@ class ReplyFraming(ProcessTest):
     def test_body_ended_by_closing_the_connection(self):
         with serve(Reply(200, [], CODE_ONE.encode(), length=False)) as server:
             self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+    def test_chunked_bodies(self):
+        gzipped = gzip.compress(CODE_ONE.encode(), mtime=0)
+        cases = [("plain", chunked_reply(CODE_ONE, 5)),
+                 ("gzip", chunked_reply(gzipped, 7, [("Content-Encoding", "gzip")]))]
+        for name, reply in cases:
+            with self.subTest(name), serve(reply) as server:
+                self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
 
     def test_malformed_reply_fails_the_request(self):
         heads = [b"HTTP/1.1 1000 OK\r\nContent-Length: 2\r\n\r\n",

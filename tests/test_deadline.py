@@ -1,9 +1,10 @@
 # The one 5-second deadline over the whole exchange: a service that never
 # answers, and one whose body arrives too slowly. Not a speed test.
+import time
 import unittest
 
 from harness import SERVICE_PATH, ProcessTest, query, serve
-from https_server import Reply
+from https_server import Reply, redirect
 
 # Wide bounds around the 5 s deadline: a loaded machine may be slow to start.
 EARLIEST, LATEST = 4.5, 8.0
@@ -24,6 +25,20 @@ class Deadline(ProcessTest):
             result = query(server)
         self.assertBodyFailure(result)
         self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
+
+    def test_deadline_spans_redirects(self):
+        # Every hop answers after about a second: the deadline passes while
+        # the fifth or sixth request waits, not after five seconds per hop.
+        def respond(request):
+            time.sleep(1.0)
+            return redirect(302, f"/hop/{request.index + 1}")
+
+        with serve(respond) as server:
+            result = query(server)
+        cause = self.assertFailedQuery(result)
+        self.assertTrue(cause.startswith(f'Post "{server.url("/hop/")}'), cause)
+        self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
+        self.assertLess(len(server.requests), 8)
 
 
 if __name__ == "__main__":

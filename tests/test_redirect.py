@@ -2,11 +2,10 @@
 # requests, relative Locations, the ten-request limit, replies without Location.
 import unittest
 
-from harness import SERVICE_PATH, ProcessTest, expected_request, query, serve
+from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, ProcessTest, expected_request, pki,
+                     query, serve)
 from https_server import json_reply, redirect, unused_port
 
-CODE_ONE = '{"code":1,"message":"x"}'
-CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
 
 
 def follow_up(host, method, target, with_length):
@@ -79,6 +78,23 @@ class Redirects(ProcessTest):
             result = query(server)
         self.assertTransportFailure(result, target)
         self.assertEqual(len(server.requests), 1)
+
+    def test_redirect_to_an_address_the_certificate_names(self):
+        with serve(json_reply(CODE_ONE)) as target, \
+                serve(redirect_first(302, f"https://127.0.0.1:{target.port}/ip")) as server:
+            result = query(server)
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        self.assertEqual([r.target for r in target.requests], ["/ip"])
+
+    def test_redirect_to_a_host_the_certificate_does_not_name(self):
+        # The target's certificate names other.test only.
+        with serve(json_reply(CODE_ONE), pki().other_name) as target:
+            location = f"https://127.0.0.1:{target.port}/ip"
+            with serve(redirect_first(307, location)) as server:
+                result = query(server)
+        cause = self.assertTransportFailure(result, location)
+        self.assertIn("certificate", cause.lower())
+        self.assertEqual(target.requests, [])
 
 
 if __name__ == "__main__":

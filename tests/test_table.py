@@ -1,7 +1,9 @@
 # The rate table end to end: the whole standard output for a known reply,
 # and for texts whose display width differs from their length.
 import json
+import tempfile
 import unittest
+from pathlib import Path
 
 from display_width import display_width
 from harness import NOTES, ProcessTest, query, serve
@@ -85,6 +87,30 @@ class RateTable(ProcessTest):
             with self.subTest(name), serve(json_reply(reply_body(records))) as server:
                 result = query(server, env={"TABWIDTH": "4", **env})
                 self.assertPrinted(result, reference_table(visual_lines, east_asian) + NOTES)
+
+
+class TabWidthFromTheWorkingDirectory(ProcessTest):
+    def test_editorconfig_found_through_the_directory_as_pwd_names_it(self):
+        # logical/work is a link to physical/work: the search goes up from
+        # $PWD when it names the working directory, else from the physical path.
+        records = [record("a\tb", "", "", "", "", "", "", "")]
+        with tempfile.TemporaryDirectory(prefix="pelmora-tabs-") as base, \
+                serve(json_reply(reply_body(records))) as server:
+            base = Path(base)
+            (base / "physical" / "work").mkdir(parents=True)
+            (base / "physical" / ".editorconfig").write_text("[*]\nindent_size = 3\n")
+            (base / "logical").mkdir()
+            (base / "logical" / ".editorconfig").write_text("[*.go]\ntab_width = 5\n")
+            (base / "logical" / "work").symlink_to(base / "physical" / "work")
+            logical = base / "logical" / "work"
+            for name, pwd, tab_width in [("PWD through the link", logical, 5),
+                                         ("no PWD", None, 3),
+                                         ("PWD naming another directory", base, 3)]:
+                with self.subTest(name):
+                    result = query(server, env={"PWD": pwd}, cwd=logical)
+                    cell = "a" + " " * tab_width + "b"
+                    self.assertPrinted(result, reference_table([[cell, "", "", "", "", "", " "]], False)
+                                       + NOTES)
 
 
 if __name__ == "__main__":

@@ -5,12 +5,10 @@ import unittest
 from pathlib import Path
 
 import client_hello
-from harness import (SERVICE_PATH, TEST_BUILD, ProcessTest, about_block, pki, query, run,
-                     serve, write_file)
+from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, TEST_BUILD, ProcessTest, about_block,
+                     pki, query, run, serve, write_file)
 from https_server import json_reply
 
-CODE_ONE = '{"code":1,"message":"x"}'
-CODE_ONE_CAUSE = f"resp code is 1, body is {CODE_ONE}"
 X25519MLKEM768, X25519, SECP256R1, SECP384R1, SECP521R1 = 0x11EC, 0x001D, 0x0017, 0x0018, 0x0019
 TLS13, TLS12 = 0x0304, 0x0303
 
@@ -47,6 +45,35 @@ class ClientHello(ProcessTest):
         self.assertTrue(request.raw.startswith(f"POST {SERVICE_PATH} HTTP/1.1\r\n".encode()))
 
 
+class Interoperability(ProcessTest):
+    """Servers of today that the client must talk to."""
+
+    def test_servers_that_are_accepted(self):
+        p = pki()
+        tls12, tls13 = ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_3
+        cbc = "ECDHE-ECDSA-AES128-SHA256:ECDHE-ECDSA-AES256-SHA384:ECDHE-ECDSA-AES128-SHA"
+        cases = [
+            ("TLS 1.2 only", p.localhost, {"tls_versions": (tls12, tls12)}),
+            ("TLS 1.3 only", p.localhost, {"tls_versions": (tls13, tls13)}),
+            ("RSA leaf", p.rsa_leaf, {}),
+            ("RSA leaf, TLS 1.2", p.rsa_leaf, {"tls_versions": (tls12, tls12)}),
+            ("RSA-PSS leaf", p.rsa_pss_leaf, {}),
+            ("Ed25519 leaf", p.ed25519_leaf, {}),
+            ("P-384 leaf", p.p384_leaf, {}),
+            ("P-384 only, after a HelloRetryRequest", p.localhost, {"group": "secp384r1"}),
+            ("P-521 only, after a HelloRetryRequest", p.localhost, {"group": "secp521r1"}),
+            ("P-256 only, TLS 1.2", p.localhost, {"tls_versions": (tls12, tls12), "group": "prime256v1"}),
+            ("TLS 1.2 with AES-CBC suites only", p.localhost, {"tls_versions": (tls12, tls12), "ciphers": cbc}),
+            ("TLS 1.2 with ChaCha20-Poly1305 only", p.localhost,
+             {"tls_versions": (tls12, tls12), "ciphers": "ECDHE-ECDSA-CHACHA20-POLY1305"}),
+            ("TLS 1.2 with RSA and AES-CBC only", p.rsa_leaf,
+             {"tls_versions": (tls12, tls12), "ciphers": "ECDHE-RSA-AES128-SHA:ECDHE-RSA-AES256-SHA"}),
+        ]
+        for name, credential, tls in cases:
+            with self.subTest(name), serve(json_reply(CODE_ONE), credential, **tls) as server:
+                self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+
 class Refusals(ProcessTest):
     def assertRefused(self, server, result, certificate_error):
         cause = self.assertTransportFailure(result, server.url(SERVICE_PATH))
@@ -59,7 +86,7 @@ class Refusals(ProcessTest):
         p = pki()
         host_roots = {"SSL_CERT_FILE": p.other_root.cert, "SSL_CERT_DIR": p.hashed_dir(p.other_root)}
         legacy = {"tls_versions": (ssl.TLSVersion.TLSv1, ssl.TLSVersion.TLSv1_1),
-                  "legacy_ciphers": True}
+                  "ciphers": "DEFAULT:@SECLEVEL=0"}
         cases = [
             ("TLS 1.0 and 1.1 only", p.localhost, legacy, {}, False),
             ("root not in the roots file", p.foreign, {}, {}, True),

@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include "table/width/fake_env.h"
 
 namespace pelmora::width {
 namespace {
 
-using Env = std::map<std::string, std::string>;
+using Env = FakeEnv;
 
-Mode Decide(const Env& vars) {
-    return DecideMode([&vars](const char* name) -> std::string_view {
-        const auto it = vars.find(name);
-        return it == vars.end() ? std::string_view() : std::string_view(it->second);
-    });
-}
+Mode Decide(const Env& vars) { return DecideMode(LookupIn(vars)); }
 
 struct Case {
     Env env;

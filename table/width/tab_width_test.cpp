@@ -6,23 +6,17 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
+
+#include "table/width/fake_env.h"
 
 namespace pelmora::width {
 namespace {
 
 namespace fs = std::filesystem;
-using Env = std::map<std::string, std::string>;
+using Env = FakeEnv;
 
-int Decide(const Env& vars, const std::optional<fs::path>& dir) {
-    return DecideTabWidth(
-        [&vars](const char* name) -> std::string_view {
-            const auto it = vars.find(name);
-            return it == vars.end() ? std::string_view() : std::string_view(it->second);
-        },
-        dir);
-}
+int Decide(const Env& vars, const std::optional<fs::path>& dir) { return DecideTabWidth(LookupIn(vars), dir); }
 
 // A fresh directory per test, removed afterwards.
 class TabWidthDirTest : public ::testing::Test {
