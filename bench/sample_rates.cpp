@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "rates/decode.h"
+
 namespace pelmora::bench {
 namespace {
 
@@ -41,11 +43,17 @@ std::string Price(int cents) {
     return text;
 }
 
-GetLatestData SampleRate(std::size_t index) {
+// One record's ten texts, in the order of the JSON keys below.
+struct SampleRecord {
+    std::string CurrencyType, CurrencyCHName, CurrencyENName, Reference, ForeignBuy, ForeignSell, CashBuy,
+        CashSell, PublishDate, PublishTime;
+};
+
+SampleRecord SampleRate(std::size_t index) {
     const Currency& currency = kCurrencies[index % kCurrencies.size()];
     const int reference = currency.reference_cents * (950 + static_cast<int>(index * 37 % 101)) / 1000;
     const int sell = reference + reference / 400;
-    GetLatestData rate;
+    SampleRecord rate;
     rate.CurrencyType = currency.type;
     rate.CurrencyCHName = currency.chinese_name;
     rate.CurrencyENName = currency.code;
@@ -61,17 +69,16 @@ GetLatestData SampleRate(std::size_t index) {
 
 }  // namespace
 
-std::vector<GetLatestData> SampleRates(std::size_t count) {
-    std::vector<GetLatestData> rates;
-    rates.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) rates.push_back(SampleRate(i));
-    return rates;
+RateList SampleRates(std::size_t count) {
+    memory::ByteBuffer body;
+    body.Append(SampleBody(count));
+    return std::move(RatesFromReply(std::move(body)).value());
 }
 
 std::string SampleBody(std::size_t count) {
     std::string body = R"({"code":0,"message":"success","data":[)";
     for (std::size_t i = 0; i < count; ++i) {
-        const GetLatestData rate = SampleRate(i);
+        const SampleRecord rate = SampleRate(i);
         const std::array<std::pair<std::string_view, std::string_view>, 10> members = {{
             {"currencyType", rate.CurrencyType},     {"currencyCHName", rate.CurrencyCHName},
             {"currencyENName", rate.CurrencyENName}, {"reference", rate.Reference},

@@ -4,14 +4,13 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "rates/records.h"
 
 namespace pelmora::bench {
 
 // `count` records cycling through the bank's 25 currencies.
-std::vector<GetLatestData> SampleRates(std::size_t count);
+RateList SampleRates(std::size_t count);
 
 // The service's compact JSON reply holding SampleRates(count), UTF-8 as sent.
 std::string SampleBody(std::size_t count);

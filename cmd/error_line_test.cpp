@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pelmora {
@@ -20,14 +21,26 @@ std::tm MakeTime(int year, int month, int day, int hour, int minute, int second)
     return t;
 }
 
-TEST(FormatLogLineTest, StampsAndEndsTheLine) {
-    const std::tm morning = MakeTime(2025, 11, 4, 9, 5, 7);
-    EXPECT_EQ(FormatLogLine(morning, "获取Halvoran牌价错误：resp code is 1, body is {\"code\":1}\r\n"),
-              "2025/11/04 09:05:07 获取Halvoran牌价错误：resp code is 1, body is {\"code\":1}\r\n");
-    EXPECT_EQ(FormatLogLine(morning, "no line feed"), "2025/11/04 09:05:07 no line feed\n");
-    EXPECT_EQ(FormatLogLine(morning, "ends in CR\r"), "2025/11/04 09:05:07 ends in CR\r\n");
-    EXPECT_EQ(FormatLogLine(morning, ""), "2025/11/04 09:05:07 \n");
-    EXPECT_EQ(FormatLogLine(MakeTime(987, 12, 31, 23, 59, 59), "x\n"), "0987/12/31 23:59:59 x\n");
+TEST(FormatStampTest, PadsEveryField) {
+    EXPECT_EQ(FormatStamp(MakeTime(2025, 11, 4, 9, 5, 7)), "2025/11/04 09:05:07 ");
+    EXPECT_EQ(FormatStamp(MakeTime(987, 12, 31, 23, 59, 59)), "0987/12/31 23:59:59 ");
+}
+
+// The line LogLine writes for `pieces`, without its stamp.
+std::string Logged(std::initializer_list<std::string_view> pieces) {
+    testing::internal::CaptureStderr();
+    LogLine(pieces);
+    const std::string written = testing::internal::GetCapturedStderr();
+    return written.substr(std::min(written.size(), FormatStamp(MakeTime(2025, 1, 1, 0, 0, 0)).size()));
+}
+
+TEST(LogLineTest, EndsTheLineWithOneLineFeed) {
+    EXPECT_EQ(Logged({"获取Halvoran牌价错误：", "resp code is 1, body is {\"code\":1}", "\r\n"}),
+              "获取Halvoran牌价错误：resp code is 1, body is {\"code\":1}\r\n");
+    EXPECT_EQ(Logged({"no line feed"}), "no line feed\n");
+    EXPECT_EQ(Logged({"ends in CR\r"}), "ends in CR\r\n");
+    EXPECT_EQ(Logged({"a\n", ""}), "a\n");
+    EXPECT_EQ(Logged({""}), "\n");
 }
 
 TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
@@ -35,7 +48,7 @@ TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
     ASSERT_EQ(setenv("TZ", "XYZ-14", 1), 0);
     const std::time_t before = std::time(nullptr);
     testing::internal::CaptureStderr();
-    LogLine("failed\r\n");
+    LogLine({"failed\r\n"});
     const std::string written = testing::internal::GetCapturedStderr();
     const std::time_t after = std::time(nullptr);
     unsetenv("TZ");
@@ -45,7 +58,7 @@ TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
         const std::time_t shifted = t + 14 * 3600;
         std::tm expected_time{};
         gmtime_r(&shifted, &expected_time);
-        matched = matched || written == FormatLogLine(expected_time, "failed\r\n");
+        matched = matched || written == FormatStamp(expected_time) + "failed\r\n";
     }
     EXPECT_TRUE(matched) << written;
 }

@@ -8,18 +8,23 @@
 #include "table/print_table.h"
 
 namespace pelmora {
+namespace {
+
+void LogQueryError(std::string_view message) { LogLine({"获取Halvoran牌价错误：", message, "\r\n"}); }
+
+}  // namespace
 
 int RunMainFlow(const Options& options, HttpClient& client) {
     if (options.author) {
         AuthorInformation();
         return 0;
     }
-    Result<std::vector<GetLatestData>> rates = GetLatest(client);
+    Result<RateList> rates = GetLatest(client);
     if (!rates.ok()) {
-        LogLine("获取Halvoran牌价错误：" + rates.error().message + "\r\n");
+        LogQueryError(rates.error().message);
         return 0;
     }
-    PrintTable(rates.value());
+    if (!PrintTable(rates.value())) LogQueryError(kTableOutOfMemory);
     return 0;
 }
 

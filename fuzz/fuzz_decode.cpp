@@ -29,13 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const pelmora::GetLatestBody& envelope = decoded.value();
-    CheckUtf8(envelope.Message);
-    for (const pelmora::GetLatestData& rate : envelope.Data) {
-        for (const std::string* text :
-             {&rate.CurrencyType, &rate.CurrencyCHName, &rate.CurrencyENName, &rate.Reference,
-              &rate.ForeignBuy, &rate.ForeignSell, &rate.CashBuy, &rate.CashSell,
-              &rate.PublishDate, &rate.PublishTime}) {
-            CheckUtf8(*text);
+    CheckUtf8(envelope.texts.Text(envelope.Message));
+    for (const pelmora::GetLatestData& rate : envelope.Data.span()) {
+        for (const pelmora::TextRef ref :
+             {rate.CurrencyType, rate.CurrencyCHName, rate.CurrencyENName, rate.Reference, rate.ForeignBuy,
+              rate.ForeignSell, rate.CashBuy, rate.CashSell, rate.PublishDate, rate.PublishTime}) {
+            CheckUtf8(envelope.texts.Text(ref));
         }
     }
     return 0;

@@ -10,6 +10,7 @@
 
 #include "fuzz/split_input.h"
 #include "table/table.h"
+#include "table/text_rows.h"
 #include "table/width/width.h"
 
 namespace {
@@ -38,10 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> lines;
     pelmora::table::Table table([&lines](std::string_view line) { lines.emplace_back(line); });
     table.SetHeader(std::span(fields).first(labels));
+    std::vector<std::vector<std::string_view>> rows;
     for (std::size_t i = labels; i < fields.size(); i += row_size) {
-        table.AppendRow(std::span(fields).subspan(i, std::min(row_size, fields.size() - i)));
+        const auto row = std::span(fields).subspan(i, std::min(row_size, fields.size() - i));
+        rows.emplace_back(row.begin(), row.end());
     }
-    table.Draw();
+    pelmora::table::TextRows source(std::move(rows));
+    table.Measure(source);
+    if (!lines.empty()) std::abort();  // nothing is written while measuring
+    table.Draw(source);
 
     if (lines.empty()) {
         if (labels > 0 || fields.size() > labels) std::abort();

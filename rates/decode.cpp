@@ -2,17 +2,16 @@
 // Maps keys onto fields and reports the first value of the wrong kind.
 #include "rates/decode.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
+#include <utility>
 
-#include "memory/huge_pages.h"
 #include "rates/json_reader.h"
 #include "text/ascii.h"
 #include "text/case_fold.h"
@@ -22,13 +21,15 @@ namespace pelmora {
 
 namespace {
 
+constexpr std::string_view kOutOfMemory = "out of memory decoding the reply body";
+
 enum EnvelopeField : std::size_t { kCode, kMessage, kData };
 // In the order of EnvelopeField.
 constexpr std::string_view kEnvelopeKeys[] = {"code", "message", "data"};
 
 struct RecordField {
     std::string_view key;
-    std::string GetLatestData::*member;
+    TextRef GetLatestData::*member;
 };
 
 constexpr RecordField kRecordFields[] = {
@@ -106,35 +107,71 @@ struct ValuePath {
     }
 };
 
+// Writes the texts of kept values that had to change into the arena, and
+// remembers why it had to stop when it did.
+class ArenaTarget final : public UnescapedText {
+public:
+    explicit ArenaTarget(ReplyTexts& texts) : texts_(texts) {}
+
+    bool Begin() override {
+        written_ = true;
+        return Check(texts_.BeginArenaText());
+    }
+    bool Append(std::string_view piece) override { return Check(texts_.AppendArenaText(piece)); }
+    std::string_view End() override {
+        ref_ = texts_.EndArenaText();
+        return texts_.Text(ref_);
+    }
+
+    // Before reading a value: whether the next text goes to the arena.
+    void Reset() { written_ = false; }
+    // After reading it: its ref, in the arena or in the body.
+    TextRef RefOf(std::string_view text) const { return written_ ? ref_ : texts_.BodyRef(text); }
+    ReplyTexts::Kept refusal() const { return refusal_; }
+
+private:
+    bool Check(ReplyTexts::Kept kept) {
+        refusal_ = kept;
+        return kept == ReplyTexts::Kept::kYes;
+    }
+
+    ReplyTexts& texts_;
+    bool written_ = false;
+    TextRef ref_ = 0;
+    ReplyTexts::Kept refusal_ = ReplyTexts::Kept::kYes;
+};
+
 class EnvelopeDecoder {
 public:
-    explicit EnvelopeDecoder(std::string_view body) : reader_(body), body_size_(body.size()) {}
+    explicit EnvelopeDecoder(std::string_view body) : reader_(body) { envelope_.texts = ReplyTexts(body); }
+    EnvelopeDecoder(const EnvelopeDecoder&) = delete;
+    EnvelopeDecoder& operator=(const EnvelopeDecoder&) = delete;
 
     Result<GetLatestBody> Decode() {
-        GetLatestBody envelope;
         JsonKind kind;
         bool ok = reader_.PeekValue(kind);
         if (ok) {
             if (kind == JsonKind::kObject) {
-                ok = DecodeEnvelope(envelope);
+                ok = DecodeEnvelope();
             } else if (kind == JsonKind::kNull) {
                 ok = reader_.SkipValue();
             } else {
                 ok = Mismatch(kind, {"top-level value"}, "object");
             }
         }
+        if (resource_error_) return *resource_error_;
         if (!ok || !reader_.ExpectEnd()) return reader_.error();
         if (type_error_) return *type_error_;
-        return envelope;
+        return std::move(envelope_);
     }
 
 private:
-    bool DecodeEnvelope(GetLatestBody& envelope) {
+    bool DecodeEnvelope() {
         return reader_.ReadObject([&](std::string_view key) {
             switch (MatchKey(key, kEnvelopeKeys)) {
-                case kCode: return DecodeCode(envelope.Code);
-                case kMessage: return DecodeText(envelope.Message, {kEnvelopeKeys[kMessage]});
-                case kData: return DecodeRecords(envelope.Data);
+                case kCode: return DecodeCode(envelope_.Code);
+                case kMessage: return DecodeText(envelope_.Message, {kEnvelopeKeys[kMessage]});
+                case kData: return DecodeRecords(envelope_.Data);
                 default: return reader_.SkipValue();
             }
         });
@@ -154,54 +191,52 @@ private:
         return true;
     }
 
-    bool DecodeText(std::string& text, const ValuePath& path) {
+    bool DecodeText(TextRef& text, const ValuePath& path) {
         JsonKind kind;
         if (!reader_.PeekValue(kind)) return false;
         if (kind == JsonKind::kNull) return reader_.SkipValue();
         if (kind != JsonKind::kString) return Mismatch(kind, path, "string");
         std::string_view decoded;
-        if (!reader_.ReadString(decoded)) return false;
-        text.assign(decoded);
+        arena_.Reset();
+        if (!reader_.ReadString(decoded, arena_)) {
+            switch (arena_.refusal()) {
+                case ReplyTexts::Kept::kYes: return false;  // a syntax error
+                case ReplyTexts::Kept::kOverCeiling:
+                    return FailResource("reply texts larger than " + std::to_string(kMaxArenaBytes) +
+                                        " bytes once unescaped");
+                case ReplyTexts::Kept::kNoMemory: return FailResource(std::string(kOutOfMemory));
+            }
+        }
+        text = arena_.RefOf(decoded);
         return true;
     }
 
     // Element i decodes into the record already at i, when there is one (a
-    // repeated "data" key merges), so the list is only cut at the end.
-    bool DecodeRecords(std::vector<GetLatestData>& records) {
+    // repeated "data" key merges), so the list is only cut at the end. A new
+    // record is stored once, whole.
+    bool DecodeRecords(memory::PodArray<GetLatestData>& records) {
         const ValuePath path{kEnvelopeKeys[kData]};
         JsonKind kind;
         if (!reader_.PeekValue(kind)) return false;
         if (kind == JsonKind::kNull) {
-            records.clear();
+            records.Truncate(0);
             return reader_.SkipValue();
         }
         if (kind != JsonKind::kArray) return Mismatch(kind, path, "array");
-        const std::size_t array_start = reader_.offset();
         std::size_t count = 0;
         const bool ok = reader_.ReadArray([&](std::size_t index) {
-            if (index == records.size()) {
-                if (index == 1) ReserveLike(records, reader_.offset() - array_start);
-                records.emplace_back();
-            }
             count = index + 1;
-            return DecodeRecord(records[index], index);
+            if (index < records.size()) return DecodeRecord(records[index], index);
+            if (index == kMaxRecords) {
+                return FailResource("reply holds more than " + std::to_string(kMaxRecords) + " rate records");
+            }
+            GetLatestData record;
+            if (!DecodeRecord(record, index)) return false;
+            return records.PushBack(record) || FailResource(std::string(kOutOfMemory));
         });
         if (!ok) return false;
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(count), records.end());
+        records.Truncate(count);
         return true;
-    }
-
-    // Replies can hold a million records, and growing the list by doubling
-    // would move them all and leave up to half of it unused. Records tend to
-    // be alike, so the first one's share of the text predicts how many
-    // follow; a quarter more absorbs records a little shorter than the first.
-    // The floor bounds the reservation to a small multiple of the body's
-    // size whatever the first element is.
-    void ReserveLike(std::vector<GetLatestData>& records, std::size_t first_record_bytes) const {
-        const std::size_t per_record = std::max(first_record_bytes, sizeof(GetLatestData) / 2);
-        const std::size_t expected = (body_size_ - reader_.offset()) / per_record;
-        records.reserve(records.size() + 1 + expected + expected / 4);
-        AdviseHugePages(records.data(), records.capacity() * sizeof(GetLatestData));
     }
 
     bool DecodeRecord(GetLatestData& record, std::size_t index) {
@@ -231,15 +266,46 @@ private:
                             std::string(expected)};
     }
 
+    // The reply asks for more than the tool holds: decoding stops here.
+    bool FailResource(std::string message) {
+        resource_error_ = Error{std::move(message)};
+        return false;
+    }
+
     JsonReader reader_;
-    std::size_t body_size_;
+    GetLatestBody envelope_;
+    ArenaTarget arena_{envelope_.texts};
     std::optional<Error> type_error_;
+    std::optional<Error> resource_error_;
 };
 
 }  // namespace
 
 Result<GetLatestBody> DecodeGetLatestBody(std::string_view body) {
-    return EnvelopeDecoder(body).Decode();
+    // Offsets of texts in the body must stay below the arena's; a body the
+    // client accepts always does.
+    if (body.size() >= kArenaText) return Error{"reply body too large to decode"};
+    try {
+        return EnvelopeDecoder(body).Decode();
+    } catch (const std::bad_alloc&) {
+        return Error{std::string(kOutOfMemory)};
+    }
+}
+
+Result<RateList> RatesFromReply(memory::ByteBuffer body) {
+    Result<GetLatestBody> decoded = DecodeGetLatestBody(body.view());
+    if (!decoded.ok()) return decoded.error();
+    GetLatestBody& envelope = decoded.value();
+    if (envelope.Code != 0) {
+        const std::string code = std::to_string(envelope.Code);
+        try {
+            return Error{"resp code is " + code + ", body is " + std::string(body.view())};
+        } catch (const std::bad_alloc&) {
+            return Error{"resp code is " + code + ", body of " + std::to_string(body.size()) +
+                         " bytes not shown: out of memory"};
+        }
+    }
+    return RateList(std::move(body), std::move(envelope));
 }
 
 }  // namespace pelmora

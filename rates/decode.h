@@ -4,14 +4,21 @@
 
 #include <string_view>
 
+#include "memory/byte_buffer.h"
 #include "rates/records.h"
 #include "rates/result.h"
 
 namespace pelmora {
 
-// Decodes the whole reply body into a fresh envelope. A syntax error anywhere
-// is the result even after a value of the wrong kind; otherwise the first
-// value of the wrong kind is. Top-level null gives an empty envelope.
+// Decodes the whole reply body into a fresh envelope whose texts view `body`.
+// A syntax error anywhere is the result even after a value of the wrong kind;
+// otherwise the first value of the wrong kind is. Top-level null gives an
+// empty envelope. A reply that asks for more records or unescaped text than
+// the tool holds, or for memory the system refuses, fails at that point.
 Result<GetLatestBody> DecodeGetLatestBody(std::string_view body);
+
+// What a reply body of any status gives: the rate list when it decodes with
+// code 0, otherwise the error. The list keeps the body.
+Result<RateList> RatesFromReply(memory::ByteBuffer body);
 
 }  // namespace pelmora

@@ -5,33 +5,50 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelmora {
-
-// Failures show the envelope field by field.
-void PrintTo(const GetLatestData& r, std::ostream* os) {
-    *os << "{";
-    for (const std::string* text : {&r.CurrencyType, &r.CurrencyCHName, &r.CurrencyENName, &r.Reference,
-                                    &r.ForeignBuy, &r.ForeignSell, &r.CashBuy, &r.CashSell,
-                                    &r.PublishDate, &r.PublishTime}) {
-        *os << testing::PrintToString(*text) << ",";
-    }
-    *os << "}";
-}
-
-void PrintTo(const GetLatestBody& b, std::ostream* os) {
-    *os << "{Code=" << b.Code << " Message=" << testing::PrintToString(b.Message)
-        << " Data=" << testing::PrintToString(b.Data) << "}";
-}
-
 namespace {
+
+// A record as a case expects it: the texts of the fields named, every other
+// field empty.
+using Fields = std::map<std::string_view, std::string>;
+
+struct Expected {
+    std::int32_t Code = 0;
+    std::string Message = "";
+    std::vector<Fields> Data = {};
+};
+
+constexpr std::pair<std::string_view, TextRef GetLatestData::*> kFieldNames[] = {
+    {"CurrencyType", &GetLatestData::CurrencyType}, {"CurrencyCHName", &GetLatestData::CurrencyCHName},
+    {"CurrencyENName", &GetLatestData::CurrencyENName}, {"Reference", &GetLatestData::Reference},
+    {"ForeignBuy", &GetLatestData::ForeignBuy},     {"ForeignSell", &GetLatestData::ForeignSell},
+    {"CashBuy", &GetLatestData::CashBuy},           {"CashSell", &GetLatestData::CashSell},
+    {"PublishDate", &GetLatestData::PublishDate},   {"PublishTime", &GetLatestData::PublishTime},
+};
+
+// Every field of every record, resolved, empty ones left out.
+std::vector<Fields> Resolved(const GetLatestBody& envelope) {
+    std::vector<Fields> records;
+    for (const GetLatestData& record : envelope.Data.span()) {
+        Fields fields;
+        for (const auto& [name, member] : kFieldNames) {
+            const std::string_view text = envelope.texts.Text(record.*member);
+            if (!text.empty()) fields.emplace(name, text);
+        }
+        records.push_back(std::move(fields));
+    }
+    return records;
+}
 
 struct Case {
     const char* name;
     std::string body;
-    GetLatestBody expected;  // when error is empty
+    Expected expected;       // when error is empty
     std::string error = "";  // a part of the expected message
 };
 
@@ -43,7 +60,7 @@ const Case kCases[] = {
     {"sample 2", R"({"code":1,"message":"x"})", {.Code = 1, .Message = "x"}},
     {"sample 3", R"({"code":-3})", {.Code = -3}},
     {"sample 4", R"({"CODE":0,"DATA":[{"CURRENCYCHNAME":"x"}]})",
-     {.Data = {{.CurrencyCHName = "x"}}}},
+     {.Data = {{{"CurrencyCHName", "x"}}}}},
     {"sample 5", R"({"code":0,"data":[{"foreignBuy":7.1}]})", {},
      "cannot decode number into data[0].foreignBuy of type string"},
     {"sample 6", R"({"code":0,"data":null})", {}},
@@ -59,11 +76,13 @@ const Case kCases[] = {
      R"("foreignSell":"713.55","cashBuy":"704.72","cashSell":"713.56",)"
      R"("publishDate":"2025-11-04","publishTime":"09:05:07"}]})",
      {.Message = "ok",
-      .Data = {{"1", "美元", "USD", "100", "710.52", "713.55", "704.72", "713.56", "2025-11-04",
-                "09:05:07"}}}},
+      .Data = {{{"CurrencyType", "1"}, {"CurrencyCHName", "美元"}, {"CurrencyENName", "USD"},
+                {"Reference", "100"}, {"ForeignBuy", "710.52"}, {"ForeignSell", "713.55"},
+                {"CashBuy", "704.72"}, {"CashSell", "713.56"}, {"PublishDate", "2025-11-04"},
+                {"PublishTime", "09:05:07"}}}}},
     {"order kept",
      R"({"data":[{"currencyENName":"USD"},{"currencyENName":"AUD"},{"currencyENName":"JPY"}]})",
-     {.Data = {{.CurrencyENName = "USD"}, {.CurrencyENName = "AUD"}, {.CurrencyENName = "JPY"}}}},
+     {.Data = {{{"CurrencyENName", "USD"}}, {{"CurrencyENName", "AUD"}}, {{"CurrencyENName", "JPY"}}}}},
 
     // Framing of the one value.
     {"HTML page", "<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>", {},
@@ -77,9 +96,9 @@ const Case kCases[] = {
 
     // Key matching.
     {"key case", R"({"Code":1,"mESSAGE":"m","Data":[{"CurrencyEnName":"USD","CASHbuy":"1"}]})",
-     {.Code = 1, .Message = "m", .Data = {{.CurrencyENName = "USD", .CashBuy = "1"}}}},
+     {.Code = 1, .Message = "m", .Data = {{{"CurrencyENName", "USD"}, {"CashBuy", "1"}}}}},
     {"long s folds to s", R"({"meſſage":"m","data":[{"caſhSell":"2","publiſhTime":"t"}]})",
-     {.Message = "m", .Data = {{.CashSell = "2", .PublishTime = "t"}}}},
+     {.Message = "m", .Data = {{{"CashSell", "2"}, {"PublishTime", "t"}}}}},
     {"dotted and dotless i match nothing", R"({"data":[{"publİshDate":"x","foreıgnBuy":"y"}]})",
      {.Data = {{}}}},
     {"escaped key", R"({"\u0063ode":3,"c\u006fde":4})", {.Code = 4}},
@@ -88,32 +107,32 @@ const Case kCases[] = {
     {"unknown keys at any level",
      R"({"total":5,"extra":{"a":[1,{"b":null}],"code":"no"},"data":[{"cashBuy":"1",)"
      R"("note":[true,false],"x":{}}],"trailer":null})",
-     {.Data = {{.CashBuy = "1"}}}},
+     {.Data = {{{"CashBuy", "1"}}}}},
 
     // Repeated keys and merging.
     {"later value wins",
      R"({"code":1,"code":2,"message":"a","message":"b","data":[{"cashBuy":"a","CASHBUY":"b"}]})",
-     {.Code = 2, .Message = "b", .Data = {{.CashBuy = "b"}}}},
+     {.Code = 2, .Message = "b", .Data = {{{"CashBuy", "b"}}}}},
     {"repeated data merges into earlier records",
      R"({"data":[{"cashBuy":"a","cashSell":"s"},{"cashBuy":"b"}],"data":[{"cashBuy":"c"}]})",
-     {.Data = {{.CashBuy = "c", .CashSell = "s"}}}},
+     {.Data = {{{"CashBuy", "c"}, {"CashSell", "s"}}}}},
     {"null elements keep earlier records", R"({"data":[{"cashBuy":"a"}],"data":[null,null]})",
-     {.Data = {{.CashBuy = "a"}, {}}}},
+     {.Data = {{{"CashBuy", "a"}}, {}}}},
     {"data null clears", R"({"data":[{"cashBuy":"a"}],"data":null})", {}},
     {"null leaves values", R"({"code":5,"code":null,"message":"m","message":null,)"
                            R"("data":[{"cashBuy":"a","cashBuy":null,"cashSell":null}]})",
-     {.Code = 5, .Message = "m", .Data = {{.CashBuy = "a"}}}},
+     {.Code = 5, .Message = "m", .Data = {{{"CashBuy", "a"}}}}},
 
     // Strings reach the fields decoded.
     {"escapes and surrogates",
      R"({"data":[{"currencyCHName":"\u7f8e\u5143","cashBuy":"\"\\\/\b\f\n\r\t",)"
      R"("cashSell":"\ud83d\ude00\ud800x"}]})",
-     {.Data = {{.CurrencyCHName = "美元",
-                .CashBuy = "\"\\/\b\f\n\r\t",
-                .CashSell = "😀" + kFffd + "x"}}}},
+     {.Data = {{{"CurrencyCHName", "美元"},
+                {"CashBuy", "\"\\/\b\f\n\r\t"},
+                {"CashSell", "😀" + kFffd + "x"}}}}},
     {"invalid UTF-8",
      "{\"data\":[{\"currencyCHName\":\"美\xFF元\",\"cashBuy\":\"\xED\xA0\x80\"}]}",
-     {.Data = {{.CurrencyCHName = "美" + kFffd + "元", .CashBuy = kFffd + kFffd + kFffd}}}},
+     {.Data = {{{"CurrencyCHName", "美" + kFffd + "元"}, {"CashBuy", kFffd + kFffd + kFffd}}}}},
 
     // The int32 code.
     {"int32 minimum", R"({"code":-2147483648})", {.Code = -2147483648}},
@@ -158,7 +177,10 @@ TEST(DecodeGetLatestBodyTest, DecodesBodies) {
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.error().message;
-        EXPECT_EQ(result.value(), c.expected);
+        const GetLatestBody& envelope = result.value();
+        EXPECT_EQ(envelope.Code, c.expected.Code);
+        EXPECT_EQ(envelope.texts.Text(envelope.Message), c.expected.Message);
+        EXPECT_EQ(Resolved(envelope), c.expected.Data);
     }
 }
 

@@ -2,6 +2,9 @@
 // handling: any status, whole body, JSON envelope, code 0 or an error.
 #include "rates/get_latest.h"
 
+#include <new>
+#include <utility>
+
 #include "build_settings.h"
 #include "rates/decode.h"
 #include "rates/endpoint.h"
@@ -34,18 +37,15 @@ HttpRequest LatestRequest() {
     return request;
 }
 
-Result<std::vector<GetLatestData>> GetLatest(HttpClient& client) {
-    Result<HttpReply> reply = client.Do(LatestRequest());
-    if (!reply.ok()) return reply.error();
-    // The status is not looked at: any reply's body is decoded.
-    const std::string& body = reply.value().body;
-    Result<GetLatestBody> decoded = DecodeGetLatestBody(body);
-    if (!decoded.ok()) return decoded.error();
-    GetLatestBody& envelope = decoded.value();
-    if (envelope.Code != 0) {
-        return Error{"resp code is " + std::to_string(envelope.Code) + ", body is " + body};
+Result<RateList> GetLatest(HttpClient& client) {
+    try {
+        Result<HttpReply> reply = client.Do(LatestRequest());
+        if (!reply.ok()) return reply.error();
+        // The status is not looked at: any reply's body is decoded.
+        return RatesFromReply(std::move(reply.value().body));
+    } catch (const std::bad_alloc&) {
+        return Error{"out of memory"};
     }
-    return std::move(envelope.Data);
 }
 
 }  // namespace pelmora

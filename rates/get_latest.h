@@ -2,8 +2,6 @@
 // list in the service's order, or the one error that ended it.
 #pragma once
 
-#include <vector>
-
 #include "rates/http_client.h"
 #include "rates/records.h"
 #include "rates/result.h"
@@ -15,6 +13,6 @@ inline constexpr char kLatestPath[] = "/exchanges/ns/getLatest";
 // The request as it is handed to the client: method, address, 15 fields.
 HttpRequest LatestRequest();
 
-Result<std::vector<GetLatestData>> GetLatest(HttpClient& client);
+Result<RateList> GetLatest(HttpClient& client);
 
 }  // namespace pelmora

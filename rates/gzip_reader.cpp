@@ -2,9 +2,8 @@
 // members follow one another until the body ends.
 #include "rates/gzip_reader.h"
 
-#include <array>
-
-#include "memory/huge_pages.h"
+#include <algorithm>
+#include <limits>
 
 namespace pelmora {
 namespace {
@@ -15,34 +14,47 @@ constexpr int kGzipWindowBits = 16 + MAX_WBITS;
 
 }  // namespace
 
-GzipReader::GzipReader() { inflateInit2(&z_, kGzipWindowBits); }
+GzipReader::GzipReader() : ready_(inflateInit2(&z_, kGzipWindowBits) == Z_OK) {}
 
-GzipReader::~GzipReader() { inflateEnd(&z_); }
+GzipReader::~GzipReader() {
+    if (ready_) inflateEnd(&z_);
+}
 
-std::optional<std::string> GzipReader::Feed(std::string_view in, std::string& out) {
-    std::array<unsigned char, 64 * 1024> buffer;
+void GzipReader::Input(std::string_view in) {
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z_.avail_in = static_cast<uInt>(in.size());
+}
+
+GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
+    Inflated result;
     for (;;) {
         if (!in_member_) {
-            if (z_.avail_in == 0) return std::nullopt;
+            if (z_.avail_in == 0) {
+                result.wants_input = true;
+                return result;
+            }
             inflateReset(&z_);
             in_member_ = true;
         }
-        z_.next_out = buffer.data();
-        z_.avail_out = static_cast<uInt>(buffer.size());
+        if (result.written == room) return result;
+        const auto offered = static_cast<uInt>(
+            std::min<std::size_t>(room - result.written, std::numeric_limits<uInt>::max()));
+        z_.next_out = reinterpret_cast<Bytef*>(out + result.written);
+        z_.avail_out = offered;
         const int ret = inflate(&z_, Z_NO_FLUSH);
-        AppendGrowing(out, std::string_view(reinterpret_cast<const char*>(buffer.data()),
-                                            buffer.size() - z_.avail_out));
+        result.written += offered - z_.avail_out;
         if (ret == Z_STREAM_END) {
             in_member_ = false;
             continue;
         }
-        if (ret == Z_BUF_ERROR || (ret == Z_OK && z_.avail_in == 0 && z_.avail_out != 0)) {
-            return std::nullopt;  // everything consumed; more may come
+        if (ret != Z_OK && ret != Z_BUF_ERROR) {
+            result.error = std::string("invalid gzip data: ") + (z_.msg != nullptr ? z_.msg : "corrupt input");
+            return result;
         }
-        if (ret != Z_OK) {
-            return std::string("invalid gzip data: ") + (z_.msg != nullptr ? z_.msg : "corrupt input");
+        // Z_BUF_ERROR: no progress was possible, so all input is taken.
+        if (ret == Z_BUF_ERROR || (z_.avail_in == 0 && z_.avail_out != 0)) {
+            result.wants_input = true;
+            return result;
         }
     }
 }

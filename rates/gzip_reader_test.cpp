@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 namespace pelmora {
 namespace {
@@ -23,13 +24,20 @@ std::string Gzip(const std::string& text) {
     return out;
 }
 
-// Feeds `data` in pieces of `step` bytes; returns the text or "error: ...".
-std::string Inflate(const std::string& data, std::size_t step) {
+// Feeds `data` in pieces of `step` bytes, inflating into `room` bytes at a
+// time; returns the text or "error: ...".
+std::string Inflate(const std::string& data, std::size_t step, std::size_t room = 4096) {
     GzipReader reader;
+    EXPECT_TRUE(reader.ready());
     std::string out;
+    std::vector<char> chunk(room);
     for (std::size_t i = 0; i < data.size(); i += step) {
-        if (auto error = reader.Feed(std::string_view(data).substr(i, step), out)) {
-            return "error: " + *error;
+        reader.Input(std::string_view(data).substr(i, step));
+        for (;;) {
+            const GzipReader::Inflated inflated = reader.Inflate(chunk.data(), room);
+            out.append(chunk.data(), inflated.written);
+            if (inflated.error) return "error: " + *inflated.error;
+            if (inflated.wants_input) break;
         }
     }
     if (auto error = reader.Finish()) return "error: " + *error;
@@ -41,9 +49,12 @@ TEST(GzipReader, InflatesWholeAndPiecewiseAndAcrossMembers) {
     for (int i = 0; i < 20000; ++i) big += "{\"code\":0,\"data\":[]} " + std::to_string(i);
     const std::string one = Gzip(big);
     for (std::size_t step : {std::size_t{1}, std::size_t{7}, one.size()}) {
-        EXPECT_EQ(Inflate(one, step), big) << "step " << step;
+        for (std::size_t room : {std::size_t{1}, std::size_t{13}, big.size()}) {
+            EXPECT_EQ(Inflate(one, step, room), big) << "step " << step << " room " << room;
+        }
     }
     EXPECT_EQ(Inflate(Gzip("ab") + Gzip("cd"), 3), "abcd");
+    EXPECT_EQ(Inflate(Gzip("ab") + Gzip("cd"), 100, 1), "abcd");
     EXPECT_EQ(Inflate("", 1), "");
 }
 

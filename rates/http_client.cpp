@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
+#include "rates/deadline.h"
 #include "rates/reply_body.h"
 #include "rates/reply_framing.h"
 #include "rates/tls_settings.h"
@@ -16,8 +18,6 @@
 
 namespace pelmora {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Big replies arrive in fewer, larger pieces than libcurl's default 16 KiB.
 constexpr long kReceiveBufferBytes = 256 * 1024;
@@ -59,29 +59,38 @@ void BuildHeaderLines(HttpMethod method, const HeaderFields& header, bool asks_g
 
 // One request and its reply, as the transfer callbacks see them.
 struct Exchange {
-    explicit Exchange(bool asks_gzip) : framing(asks_gzip) {}
+    Exchange(bool asks_gzip, const Deadline& deadline) : framing(asks_gzip), deadline(deadline) {}
 
     ReplyFraming framing;
     ReplyBody body;
+    const Deadline& deadline;
     bool redirect = false;  // the reply is a redirect to follow
     bool malformed = false;
+    bool header_out_of_memory = false;
     bool body_failed = false;
 };
 
+// Nothing may be thrown through libcurl: the callbacks turn a failure into
+// a state of the exchange and end the transfer.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
-    switch (ex.framing.Line(std::string_view(data, n))) {
-        case ReplyFraming::Step::kMore: return n;
-        case ReplyFraming::Step::kBody:
-            ex.body.Start(ex.framing.inflate(), ex.framing.content_length());
-            return n;
-        case ReplyFraming::Step::kRedirect:
-            ex.redirect = true;
-            return 0;  // ends this transfer; the redirect body is of no use
-        case ReplyFraming::Step::kMalformed:
-            ex.malformed = true;
-            return 0;
+    try {
+        switch (ex.framing.Line(std::string_view(data, n))) {
+            case ReplyFraming::Step::kMore: return n;
+            case ReplyFraming::Step::kBody:
+                if (ex.body.Start(ex.framing.inflate(), ex.framing.content_length(), ex.deadline)) return n;
+                ex.body_failed = true;
+                return 0;
+            case ReplyFraming::Step::kRedirect:
+                ex.redirect = true;
+                return 0;  // ends this transfer; the redirect body is of no use
+            case ReplyFraming::Step::kMalformed:
+                ex.malformed = true;
+                return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        ex.header_out_of_memory = true;
     }
     return 0;
 }
@@ -183,7 +192,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
     const std::string op = OperationName(request.method);
     CURL* easy = impl_->easy;
     if (easy == nullptr) return Error{op + " \"" + request.url + "\": cannot create a transfer"};
-    const auto deadline = Clock::now() + kTimeout;
+    const Deadline deadline = Deadline::After(kTimeout);
     HttpMethod method = request.method;
     std::string url = request.url;
     const bool asks_gzip = !request.header.Has("Accept-Encoding") && !request.header.Has("Range");
@@ -196,13 +205,10 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             return Error{op + " \"" + location + "\": stopped after " + std::to_string(kMaxRequests) +
                          " redirects"};
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return Error{op + " \"" + url + "\": deadline of " + std::to_string(kTimeout.count()) +
-                         " s exceeded before the request"};
-        }
+        const std::chrono::milliseconds left = deadline.Left();
+        if (left.count() <= 0) return Error{op + " \"" + url + "\": " + deadline.Exceeded("before the request")};
 
-        Exchange ex(asks_gzip);
+        Exchange ex(asks_gzip, deadline);
         CurlSlist lines;
         BuildHeaderLines(method, request.header, asks_gzip, lines);
         impl_->error[0] = '\0';
@@ -223,6 +229,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
 
         if (ex.malformed) return Error{op + " \"" + url + "\": " + ex.framing.error()};
+        if (ex.header_out_of_memory) return Error{op + " \"" + url + "\": out of memory reading the reply header"};
         if (ex.redirect) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
             if (!next.ok()) return Error{op + " \"" + url + "\": " + next.error().message};
@@ -238,7 +245,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             return Error{op + " \"" + url + "\": " + cause};
         }
         if (!ex.body.Finish()) return Error{ex.body.error()};
-        return HttpReply{ex.framing.status(), std::move(ex.body.text())};
+        return HttpReply{ex.framing.status(), std::move(ex.body.bytes())};
     }
 }
 

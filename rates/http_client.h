@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory/byte_buffer.h"
 #include "rates/result.h"
 #include "rates/trust_store.h"
 
@@ -39,7 +40,7 @@ struct HttpRequest {
 
 struct HttpReply {
     long status = 0;
-    std::string body;  // read to its end, inflated when it came gzip-compressed
+    memory::ByteBuffer body;  // read to its end, inflated when it came gzip-compressed
 };
 
 class HttpClient {

@@ -19,6 +19,9 @@ constexpr std::array<bool, 256> kPlainStringBytes = [] {
     return plain;
 }();
 
+// U+FFFD, which stands for each byte that does not begin valid UTF-8.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
@@ -79,19 +82,21 @@ bool JsonReader::PeekValue(JsonKind& kind) {
     }
 }
 
-bool JsonReader::ReadString(std::string_view& text) {
+bool JsonReader::ReadString(std::string_view& text) { return ReadString(text, reused_); }
+
+bool JsonReader::ReadString(std::string_view& text, UnescapedText& changed) {
     const std::size_t start = pos_ + 1;  // after the opening '"'
     std::size_t i = start;
-    std::size_t run = start;  // first byte not yet copied into buffer_
-    bool buffered = false;
+    std::size_t run = start;  // first byte not yet written to `changed`
+    bool changing = false;
     for (;;) {
         while (i < text_.size() && kPlainStringBytes[static_cast<unsigned char>(text_[i])]) ++i;
         if (i == text_.size()) return FailEnd();
         const auto b = static_cast<unsigned char>(text_[i]);
         if (b == '"') {
-            if (buffered) {
-                buffer_.append(text_, run, i - run);
-                text = buffer_;
+            if (changing) {
+                if (!changed.Append(text_.substr(run, i - run))) return false;
+                text = changed.End();
             } else {
                 text = text_.substr(start, i - start);
             }
@@ -107,23 +112,23 @@ bool JsonReader::ReadString(std::string_view& text) {
         } else if (b != '\\') {
             return FailAt(i, "in string literal");
         }
-        if (!buffered) {
-            buffer_.clear();
-            buffered = true;
+        if (!changing) {
+            if (!changed.Begin()) return false;
+            changing = true;
         }
-        buffer_.append(text_, run, i - run);
+        if (!changed.Append(text_.substr(run, i - run))) return false;
         if (b == '\\') {
-            if (!ReadEscape(i)) return false;
+            if (!ReadEscape(i, changed)) return false;
         } else {
-            text::AppendRune(buffer_, text::kReplacementChar);
+            if (!changed.Append(kReplacement)) return false;
             ++i;
         }
         run = i;
     }
 }
 
-// Decodes the escape at text_[i] ('\\') into buffer_ and moves i past it.
-bool JsonReader::ReadEscape(std::size_t& i) {
+// Decodes the escape at text_[i] ('\\') into `changed` and moves i past it.
+bool JsonReader::ReadEscape(std::size_t& i, UnescapedText& changed) {
     if (i + 1 == text_.size()) return FailEnd();
     char simple = 0;
     switch (text_[i + 1]) {
@@ -139,9 +144,8 @@ bool JsonReader::ReadEscape(std::size_t& i) {
         default: return FailAt(i + 1, "in string escape code");
     }
     if (simple != 0) {
-        buffer_ += simple;
         i += 2;
-        return true;
+        return changed.Append(std::string_view(&simple, 1));
     }
     char32_t unit;
     if (!ReadHex4(i + 2, unit)) return false;
@@ -161,8 +165,8 @@ bool JsonReader::ReadEscape(std::size_t& i) {
             unit = text::kReplacementChar;
         }
     }
-    text::AppendRune(buffer_, unit);
-    return true;
+    char encoded[4];
+    return changed.Append(std::string_view(encoded, text::EncodeRune(unit, encoded)));
 }
 
 bool JsonReader::ReadHex4(std::size_t at, char32_t& unit) {

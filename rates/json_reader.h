@@ -16,8 +16,23 @@ enum class JsonKind { kObject, kArray, kString, kNumber, kBoolean, kNull };
 // The kind's name as error messages show it ("object", "number", ...).
 std::string_view JsonKindName(JsonKind kind);
 
+// Where ReadString writes the text of a string that had to change (escapes,
+// bytes replaced by U+FFFD): Begin, then the pieces in order, then End.
+// Append returns false when the text cannot be kept; reading then stops.
+class UnescapedText {
+public:
+    virtual bool Begin() = 0;
+    virtual bool Append(std::string_view piece) = 0;
+    // The whole text written since Begin.
+    virtual std::string_view End() = 0;
+
+protected:
+    ~UnescapedText() = default;
+};
+
 // A cursor over one JSON text. Every reading call returns false on a syntax
-// error, after which error() tells what and where, and the reader is spent.
+// error, after which error() tells what and where, and the reader is spent;
+// or when an UnescapedText refused a text, which it then knows.
 class JsonReader {
 public:
     // Containers nested deeper than this are a syntax error, so that no
@@ -31,9 +46,10 @@ public:
     bool PeekValue(JsonKind& kind);
 
     // Reads a string value and gives its unescaped text. The text points into
-    // the input when the value needs no decoding, otherwise into a buffer
-    // that the next string read reuses.
+    // the input when the value needs no decoding, otherwise into `changed`,
+    // by default a buffer that the next string read reuses.
     bool ReadString(std::string_view& text);
+    bool ReadString(std::string_view& text, UnescapedText& changed);
 
     // Reads a number value and gives its literal text.
     bool ReadNumber(std::string_view& literal);
@@ -65,7 +81,7 @@ private:
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
     bool ReadSeparator(char close, const char* context, bool& closed);
-    bool ReadEscape(std::size_t& i);
+    bool ReadEscape(std::size_t& i, UnescapedText& changed);
     bool ReadHex4(std::size_t at, char32_t& unit);
     bool ReadLiteral(std::string_view word);
     void SkipWhiteSpace();
@@ -75,7 +91,24 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::string buffer_;         // unescaped text of the last string read
+    // The default place for unescaped text, reused from string to string.
+    class ReusedText final : public UnescapedText {
+    public:
+        bool Begin() override {
+            text_.clear();
+            return true;
+        }
+        bool Append(std::string_view piece) override {
+            text_.append(piece);
+            return true;
+        }
+        std::string_view End() override { return text_; }
+
+    private:
+        std::string text_;
+    };
+
+    ReusedText reused_;
     std::size_t depth_ = 0;      // containers open in ReadObject and ReadArray
     std::vector<bool> nesting_;  // SkipValue's open containers: true = object
     Error error_;

@@ -1,61 +1,75 @@
-// The reply body as it arrives off the connection: kept whole, and inflated
-// on the way in when the reply is gzip that the client asked for.
+// The reply body as it arrives off the connection: kept whole in memory that
+// grows without copying, inflated into place when it is gzip.
 #include "rates/reply_body.h"
 
-#include <new>
-
-#include "memory/huge_pages.h"
+#include <algorithm>
+#include <utility>
 
 namespace pelmora {
+namespace {
 
-void ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length) {
-    inflate_ = inflate;
-    content_length_ = content_length;
+// Inflation writes at most this much between two looks at the deadline and
+// the size: a few milliseconds of work, however well the data compresses.
+constexpr std::size_t kInflateStep = std::size_t{1} << 20;
+
+const std::string kOutOfMemory = "out of memory reading the reply body";
+
+}  // namespace
+
+bool ReplyBody::Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
 }
 
-// A big body grown by doubling alone writes about twice its size of fresh
-// memory, which is most of what a big reply costs. Once some of it has come,
-// Content-Length and the inflation so far tell its final size, and the room
-// is made once; doubling takes over should that fall short. The room is only
-// a hint: one the system refuses is not made.
-void ReplyBody::MakeRoom() {
-    constexpr std::size_t kProjectFrom = 64 * 1024;
-    if (room_made_ || text_.size() < kProjectFrom) return;
-    room_made_ = true;
-    if (!content_length_) return;
-    const double growth = static_cast<double>(text_.size()) / static_cast<double>(received_);
-    // A sixteenth more for a compressed body whose later part inflates further.
-    const double room = static_cast<double>(*content_length_) * growth * (inflate_ ? 1.0625 : 1.0);
-    if (room <= static_cast<double>(text_.capacity()) || room >= static_cast<double>(text_.max_size())) {
-        return;
+bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length, const Deadline& deadline) {
+    inflate_ = inflate;
+    deadline_ = deadline;
+    if (inflate_) {
+        gzip_.emplace();
+        if (!gzip_->ready()) return Fail(kOutOfMemory);
+        return true;
     }
-    try {
-        ReserveAdvised(text_, static_cast<std::size_t>(room));
-    } catch (const std::bad_alloc&) {
-        // Refused: the body keeps growing by doubling.
+    if (content_length && *content_length > kMaxBytes) {
+        return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes");
     }
+    // The whole body's room at once, when it is declared; only a hint, as
+    // a body may end early or come without a length.
+    if (content_length) bytes_.Reserve(static_cast<std::size_t>(*content_length));
+    return true;
+}
+
+// The limits that hold however the body arrives.
+bool ReplyBody::Check() {
+    if (bytes_.size() > kMaxBytes) return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes");
+    if (deadline_.Passed()) return Fail(deadline_.Exceeded("while reading the reply body"));
+    return true;
 }
 
 bool ReplyBody::Append(std::string_view piece) {
-    MakeRoom();
-    received_ += piece.size();
-    if (!inflate_) {
-        AppendGrowing(text_, piece);
-        return true;
+    if (inflate_) return Inflate(piece);
+    if (piece.size() > kMaxBytes + 1 - bytes_.size()) piece = piece.substr(0, kMaxBytes + 1 - bytes_.size());
+    if (!bytes_.Append(piece)) return Fail(kOutOfMemory);
+    return Check();
+}
+
+// Inflates straight into the body's free room, a step at a time, so that a
+// small piece that inflates to a gigabyte still meets the limits in time.
+bool ReplyBody::Inflate(std::string_view piece) {
+    gzip_->Input(piece);
+    for (;;) {
+        if (bytes_.room() == 0 && !bytes_.Reserve(kInflateStep)) return Fail(kOutOfMemory);
+        const std::size_t room = std::min({bytes_.room(), kInflateStep, kMaxBytes + 1 - bytes_.size()});
+        const GzipReader::Inflated step = gzip_->Inflate(bytes_.end(), room);
+        bytes_.Commit(step.written);
+        if (step.error) return Fail(*step.error);
+        if (!Check()) return false;
+        if (step.wants_input) return true;
     }
-    if (auto error = gzip_.Feed(piece, text_)) {
-        error_ = std::move(*error);
-        return false;
-    }
-    return true;
 }
 
 bool ReplyBody::Finish() {
     if (!inflate_) return true;
-    if (auto error = gzip_.Finish()) {
-        error_ = std::move(*error);
-        return false;
-    }
+    if (auto error = gzip_->Finish()) return Fail(std::move(*error));
     return true;
 }
 

@@ -1,41 +1,50 @@
-// The reply body as it arrives off the connection: kept whole, and inflated
-// on the way in when the reply is gzip that the client asked for.
+// The reply body as it arrives off the connection: kept whole in memory that
+// grows without copying, inflated into place when it is gzip.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "memory/byte_buffer.h"
+#include "rates/deadline.h"
 #include "rates/gzip_reader.h"
 
 namespace pelmora {
 
 class ReplyBody {
 public:
-    // Called once the header block is complete, before the first piece.
-    void Start(bool inflate, std::optional<std::uint64_t> content_length);
+    // The largest body, as inflated, that the tool takes: far above any rate
+    // reply, and well below what a 32-bit host can address.
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
-    // Takes one piece as it came off the connection; false when it cannot
-    // (invalid gzip data), with error() saying why.
+    // Called once the header block is complete, before the first piece.
+    // False when the body cannot be taken (error() says why).
+    bool Start(bool inflate, std::optional<std::uint64_t> content_length, const Deadline& deadline);
+
+    // Takes one piece as it came off the connection; false when it cannot:
+    // invalid gzip data, a body over kMaxBytes, memory refused, or the
+    // deadline passed.
     bool Append(std::string_view piece);
 
     // The body has ended; false when it ended inside a gzip member.
     bool Finish();
 
-    std::string& text() { return text_; }
+    memory::ByteBuffer& bytes() { return bytes_; }
     const std::string& error() const { return error_; }
 
 private:
-    void MakeRoom();
+    bool Fail(std::string message);
+    bool Inflate(std::string_view piece);
+    bool Check();
 
     bool inflate_ = false;
-    std::optional<std::uint64_t> content_length_;
-    GzipReader gzip_;
-    std::string text_;
+    Deadline deadline_{};
+    std::optional<GzipReader> gzip_;
+    memory::ByteBuffer bytes_;
     std::string error_;
-    std::uint64_t received_ = 0;  // bytes off the connection, before inflating
-    bool room_made_ = false;
 };
 
 }  // namespace pelmora

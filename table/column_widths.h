@@ -2,9 +2,8 @@
 // header and rows alike, plus one space of padding on either side.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <span>
-#include <string_view>
 #include <vector>
 
 namespace pelmora::table {
@@ -15,16 +14,29 @@ inline constexpr std::size_t kCellPadding = 2;
 class ColumnWidths {
 public:
     // Every column starts as wide as its pads alone.
-    explicit ColumnWidths(std::size_t column_count) : widths_(column_count, kCellPadding) {}
+    explicit ColumnWidths(std::size_t column_count)
+        : widths_(column_count, kCellPadding), longest_(column_count, 0) {}
 
-    // Widens each column to hold its cell line of `line` (at most one per
-    // column) and its pads, measured in terminal columns.
-    void Fit(std::span<const std::string_view> line);
+    // Widens `column` to hold a cell line `text_width` columns and
+    // `text_bytes` bytes long, and its pads.
+    void Fit(std::size_t column, std::size_t text_width, std::size_t text_bytes) {
+        widths_[column] = std::max(widths_[column], text_width + kCellPadding);
+        longest_[column] = std::max(longest_[column], text_bytes);
+    }
 
     const std::vector<std::size_t>& widths() const { return widths_; }
 
+    // The most bytes a line of the table can take: every cell at its
+    // longest with all of its column's spaces, the bars and the line feed.
+    std::size_t LineBytes() const {
+        std::size_t bytes = widths_.size() + 2;
+        for (std::size_t i = 0; i < widths_.size(); ++i) bytes += widths_[i] + longest_[i];
+        return bytes;
+    }
+
 private:
     std::vector<std::size_t> widths_;
+    std::vector<std::size_t> longest_;  // bytes of each column's longest cell line
 };
 
 }  // namespace pelmora::table

@@ -7,10 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "table/width/width.h"
+
 namespace pelmora::table {
 namespace {
 
 using Widths = std::vector<std::size_t>;
+
+// Fits one line of cells, measured as the table measures them.
+void FitLine(ColumnWidths& widths, const std::vector<std::string_view>& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) widths.Fit(i, width::DisplayWidth(line[i]), line[i].size());
+}
 
 const std::vector<std::string_view> kHeader = {
     "币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价", "发布时间",
@@ -18,29 +25,38 @@ const std::vector<std::string_view> kHeader = {
 
 TEST(ColumnWidthsTest, HeaderAloneSetsTheWidths) {
     ColumnWidths widths(7);
-    widths.Fit(kHeader);
+    FitLine(widths, kHeader);
     EXPECT_EQ(widths.widths(), (Widths{6, 6, 12, 12, 12, 12, 10}));
 }
 
 TEST(ColumnWidthsTest, WiderRowCellsWidenTheirColumnsOnly) {
     ColumnWidths widths(7);
-    widths.Fit(kHeader);
-    widths.Fit(std::vector<std::string_view>{"美元", "USD", "711.49", "705.71", "714.36", "714.36",
+    FitLine(widths, kHeader);
+    FitLine(widths, {"美元", "USD", "711.49", "705.71", "714.36", "714.36",
                                              "2025-11-04 09:30:00"});
     EXPECT_EQ(widths.widths(), (Widths{6, 6, 12, 12, 12, 12, 21}));
 }
 
 TEST(ColumnWidthsTest, EmptyAndMissingCellsCountOnlyTheirPads) {
     ColumnWidths widths(3);
-    widths.Fit(std::vector<std::string_view>{"", "ab"});
-    widths.Fit(std::vector<std::string_view>{"", "a", ""});
+    FitLine(widths, {"", "ab"});
+    FitLine(widths, {"", "a", ""});
     EXPECT_EQ(widths.widths(), (Widths{2, 4, 2}));
 }
 
 TEST(ColumnWidthsTest, CountsTerminalColumnsNotBytes) {
     ColumnWidths widths(2);
-    widths.Fit(std::vector<std::string_view>{"\x1b[31mred\x1b[0m", "\u00e7\u4e00"});
+    FitLine(widths, {"\x1b[31mred\x1b[0m", "\u00e7\u4e00"});
     EXPECT_EQ(widths.widths(), (Widths{5, 5}));
+}
+
+TEST(ColumnWidthsTest, LineBytesHoldTheLongestCellsWithAllTheirSpaces) {
+    ColumnWidths widths(2);
+    FitLine(widths, {"美元", "a"});  // 6 bytes, 4 columns; 1 byte, 1 column
+    FitLine(widths, {"abc", ""});
+    // "| 美元 | a |\n" at most: bars and line feed, then per column its width
+    // in spaces plus its longest text.
+    EXPECT_EQ(widths.LineBytes(), 4u + (6 + 6) + (3 + 1));
 }
 
 }  // namespace

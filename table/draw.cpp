@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "table/column_widths.h"
-#include "table/width/width.h"
 
 namespace pelmora::table {
 namespace {
@@ -24,8 +23,9 @@ void WriteToStdout(std::string_view line) {
     (void)written;
 }
 
-LineDrawer::LineDrawer(std::vector<std::size_t> widths, LineSink sink)
+LineDrawer::LineDrawer(std::vector<std::size_t> widths, LineSink sink, std::size_t line_bytes)
     : widths_(std::move(widths)), sink_(std::move(sink)) {
+    line_.reserve(line_bytes);
     rule_ += kJunction;
     for (const std::size_t column_width : widths_) {
         rule_.append(column_width, kHorizontal);
@@ -36,12 +36,13 @@ LineDrawer::LineDrawer(std::vector<std::size_t> widths, LineSink sink)
 
 void LineDrawer::DrawRule() { sink_(rule_); }
 
-void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, Alignment alignment) {
+void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
+                                 std::span<const std::size_t> cell_widths, Alignment alignment) {
     line_.clear();
     line_ += kVertical;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         // At least the two pads' worth, as the widths were fitted to these lines.
-        const std::size_t room = widths_[i] - width::DisplayWidth(cells[i]);
+        const std::size_t room = widths_[i] - cell_widths[i];
         if (alignment == Alignment::kLeft) {
             line_ += kPad;
             line_ += cells[i];

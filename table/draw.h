@@ -19,17 +19,20 @@ void WriteToStdout(std::string_view line);
 
 enum class Alignment { kLeft, kCentre };
 
-// Composes and hands on the lines of one table, reusing one line buffer.
+// Composes and hands on the lines of one table in one line buffer, made
+// once as long as the longest line: drawing allocates nothing.
 class LineDrawer {
 public:
     // `widths` include the pads; each is at least the pads' width.
-    LineDrawer(std::vector<std::size_t> widths, LineSink sink);
+    LineDrawer(std::vector<std::size_t> widths, LineSink sink, std::size_t line_bytes);
 
     // Every rule is the same in this glyph set: top, under the header, bottom.
     void DrawRule();
 
-    // One cell line per column, each no wider than its column minus the pads.
-    void DrawContentLine(std::span<const std::string_view> cells, Alignment alignment);
+    // One cell line per column, each no wider than its column minus the pads,
+    // with its display width as measured.
+    void DrawContentLine(std::span<const std::string_view> cells, std::span<const std::size_t> cell_widths,
+                         Alignment alignment);
 
 private:
     std::vector<std::size_t> widths_;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/width/width.h"
+
 namespace pelmora::table {
 namespace {
 
@@ -20,9 +22,16 @@ struct Captured {
 
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
+// Draws one content line, its cells measured as the table measures them.
+void DrawLine(LineDrawer& drawer, std::span<const std::string_view> cells, Alignment alignment) {
+    std::vector<std::size_t> widths;
+    for (const std::string_view cell : cells) widths.push_back(width::DisplayWidth(cell));
+    drawer.DrawContentLine(cells, widths, alignment);
+}
+
 TEST(LineDrawerTest, RuleHasAJunctionAroundEveryColumn) {
     Captured out;
-    LineDrawer drawer({6, 2, 3}, out.Sink());
+    LineDrawer drawer({6, 2, 3}, out.Sink(), 0);
     drawer.DrawRule();
     EXPECT_EQ(out.lines, (std::vector<std::string>{"+------+--+---+\n"}));
 }
@@ -49,20 +58,20 @@ TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
     };
     for (const Case& c : cases) {
         Captured out;
-        LineDrawer drawer({c.width}, out.Sink());
+        LineDrawer drawer({c.width}, out.Sink(), 0);
         const std::string_view cells[] = {c.cell};
-        drawer.DrawContentLine(cells, c.alignment);
+        DrawLine(drawer, cells, c.alignment);
         EXPECT_EQ(out.lines, (std::vector<std::string>{"|" + c.placed + "|\n"})) << c.cell;
     }
 }
 
 TEST(LineDrawerTest, HandsOverEachLineWholeAndReusesNothingStale) {
     Captured out;
-    LineDrawer drawer({5, 4}, out.Sink());
+    LineDrawer drawer({5, 4}, out.Sink(), 0);
     const std::string_view long_cells[] = {"abc", "de"};
     const std::string_view short_cells[] = {"", "x"};
-    drawer.DrawContentLine(long_cells, Alignment::kLeft);
-    drawer.DrawContentLine(short_cells, Alignment::kLeft);
+    DrawLine(drawer, long_cells, Alignment::kLeft);
+    DrawLine(drawer, short_cells, Alignment::kLeft);
     drawer.DrawRule();
     EXPECT_EQ(out.lines, (std::vector<std::string>{
                              "| abc | de |\n",

@@ -3,11 +3,9 @@
 #include "table/print_table.h"
 
 #include <array>
-#include <cstddef>
+#include <new>
 #include <string>
-#include <string_view>
 
-#include "memory/huge_pages.h"
 #include "table/table.h"
 
 namespace pelmora {
@@ -23,38 +21,48 @@ constexpr std::array<std::string_view, 3> kNotes = {
     "2. 本牌价展示的汇率仅供参考，成交价以各地分行实际交易汇率为准。\n",
 };
 
+// One row of seven texts per record, read from the records as the table
+// asks: only the "date time" text is made, into one reused buffer.
+class RateRows final : public table::RowSource {
+public:
+    explicit RateRows(const RateList& rates) : rates_(rates) {}
+
+    std::size_t RowCount() const override { return rates_.size(); }
+    std::size_t ColumnCount() const override { return kLabels.size(); }
+
+    std::span<const std::string_view> Row(std::size_t index) override {
+        const GetLatestData& rate = rates_[index];
+        published_.assign(rates_.Text(rate.PublishDate)).append(" ").append(rates_.Text(rate.PublishTime));
+        // Both buying rates come before both selling rates.
+        row_ = {rates_.Text(rate.CurrencyCHName), rates_.Text(rate.CurrencyENName),
+                rates_.Text(rate.ForeignBuy),     rates_.Text(rate.CashBuy),
+                rates_.Text(rate.ForeignSell),    rates_.Text(rate.CashSell),
+                published_};
+        return row_;
+    }
+
+private:
+    const RateList& rates_;
+    std::string published_;
+    std::array<std::string_view, kLabels.size()> row_;
+};
+
 }  // namespace
 
-void PrintTable(const std::vector<GetLatestData>& rates) { PrintTable(rates, table::WriteToStdout); }
+bool PrintTable(const RateList& rates) { return PrintTable(rates, table::WriteToStdout); }
 
-void PrintTable(const std::vector<GetLatestData>& rates, const table::LineSink& sink) {
+bool PrintTable(const RateList& rates, const table::LineSink& sink) {
     table::Table rate_table(sink);
-    rate_table.SetHeader(kLabels);
-    rate_table.ReserveRows(rates.size());
-
-    // Every "date time" text goes into one buffer sized up front, so it never
-    // moves while the table holds views into it.
-    std::size_t published_size = 0;
-    for (const GetLatestData& rate : rates) {
-        published_size += rate.PublishDate.size() + 1 + rate.PublishTime.size();
+    RateRows rows(rates);
+    try {
+        rate_table.SetHeader(kLabels);
+        rate_table.Measure(rows);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    std::string published;
-    published.reserve(published_size);
-    AdviseHugePages(published.data(), published.capacity());
-
-    for (const GetLatestData& rate : rates) {
-        const std::size_t start = published.size();
-        published.append(rate.PublishDate).append(" ").append(rate.PublishTime);
-        // Both buying rates come before both selling rates.
-        const std::array<std::string_view, 7> row = {
-            rate.CurrencyCHName, rate.CurrencyENName, rate.ForeignBuy, rate.CashBuy,
-            rate.ForeignSell,    rate.CashSell,       std::string_view(published).substr(start),
-        };
-        rate_table.AppendRow(row);
-    }
-    rate_table.Draw();
-
+    rate_table.Draw(rows);
     for (const std::string_view note : kNotes) sink(note);
+    return true;
 }
 
 }  // namespace pelmora

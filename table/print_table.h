@@ -2,16 +2,21 @@
 // three note lines, all written to standard output.
 #pragma once
 
-#include <vector>
+#include <string_view>
 
 #include "rates/records.h"
 #include "table/draw.h"
 
 namespace pelmora {
 
-void PrintTable(const std::vector<GetLatestData>& rates);
+// What the error line says when PrintTable runs out of memory.
+inline constexpr std::string_view kTableOutOfMemory = "out of memory laying out the rate table";
+
+// Prints the table and the notes. False, with nothing written, when memory
+// runs out while the table is measured.
+bool PrintTable(const RateList& rates);
 
 // The same output, each line handed to `sink` instead of standard output.
-void PrintTable(const std::vector<GetLatestData>& rates, const table::LineSink& sink);
+bool PrintTable(const RateList& rates, const table::LineSink& sink);
 
 }  // namespace pelmora

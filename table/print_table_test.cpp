@@ -6,7 +6,10 @@
 
 #include <string>
 #include <string_view>
+#include <map>
 #include <vector>
+
+#include "rates/decode.h"
 
 namespace pelmora {
 namespace {
@@ -16,9 +19,36 @@ constexpr std::string_view kNotes =
     "1. 单位：人民币/100外币。\n"
     "2. 本牌价展示的汇率仅供参考，成交价以各地分行实际交易汇率为准。\n";
 
-std::vector<std::string> PrintLines(const std::vector<GetLatestData>& rates) {
+// A record's texts by JSON key; keys left out stay empty.
+using Record = std::map<std::string, std::string>;
+
+Record Rate(std::string ch_name, std::string en_name, std::string foreign_buy, std::string cash_buy,
+            std::string foreign_sell, std::string cash_sell, std::string date, std::string time) {
+    return {{"currencyCHName", ch_name}, {"currencyENName", en_name}, {"foreignBuy", foreign_buy},
+            {"cashBuy", cash_buy},       {"foreignSell", foreign_sell}, {"cashSell", cash_sell},
+            {"publishDate", date},       {"publishTime", time}};
+}
+
+// The rate list a reply with these records gives.
+RateList Rates(const std::vector<Record>& records) {
+    std::string json = R"({"code":0,"data":[)";
+    for (const Record& record : records) {
+        json += json.back() == '[' ? "{" : ",{";
+        for (const auto& [key, text] : record) json += "\"" + key + "\":\"" + text + "\",";
+        if (json.back() == ',') json.pop_back();
+        json += "}";
+    }
+    json += "]}";
+    memory::ByteBuffer body;
+    EXPECT_TRUE(body.Append(json));
+    Result<RateList> rates = RatesFromReply(std::move(body));
+    EXPECT_TRUE(rates.ok()) << rates.error().message;
+    return std::move(rates.value());
+}
+
+std::vector<std::string> PrintLines(const std::vector<Record>& records) {
     std::vector<std::string> lines;
-    PrintTable(rates, [&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_TRUE(PrintTable(Rates(records), [&lines](std::string_view line) { lines.emplace_back(line); }));
     return lines;
 }
 
@@ -26,21 +56,6 @@ std::string Joined(const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) joined += line;
     return joined;
-}
-
-GetLatestData Record(std::string ch_name, std::string en_name, std::string foreign_buy,
-                     std::string cash_buy, std::string foreign_sell, std::string cash_sell,
-                     std::string date, std::string time) {
-    GetLatestData rate;
-    rate.CurrencyCHName = std::move(ch_name);
-    rate.CurrencyENName = std::move(en_name);
-    rate.ForeignBuy = std::move(foreign_buy);
-    rate.CashBuy = std::move(cash_buy);
-    rate.ForeignSell = std::move(foreign_sell);
-    rate.CashSell = std::move(cash_sell);
-    rate.PublishDate = std::move(date);
-    rate.PublishTime = std::move(time);
-    return rate;
 }
 
 TEST(PrintTableTest, EmptyListPrintsTheHeaderAloneAndTheNotes) {
@@ -54,9 +69,9 @@ TEST(PrintTableTest, EmptyListPrintsTheHeaderAloneAndTheNotes) {
 }
 
 TEST(PrintTableTest, PrintsOneRowPerRecordInListOrder) {
-    const std::vector<GetLatestData> rates = {
-        Record("美元", "USD", "712.34", "706.54", "715.34", "715.34", "2025-11-04", "10:30:00"),
-        Record("欧元", "EUR", "821.57", "795.96", "827.62", "830.28", "2025-11-04", "10:30:00"),
+    const std::vector<Record> rates = {
+        Rate("美元", "USD", "712.34", "706.54", "715.34", "715.34", "2025-11-04", "10:30:00"),
+        Rate("欧元", "EUR", "821.57", "795.96", "827.62", "830.28", "2025-11-04", "10:30:00"),
     };
     EXPECT_EQ(
         Joined(PrintLines(rates)),
@@ -70,9 +85,9 @@ TEST(PrintTableTest, PrintsOneRowPerRecordInListOrder) {
 }
 
 TEST(PrintTableTest, BuyingRatesComeBeforeSellingRatesAndUnshownFieldsStayHidden) {
-    GetLatestData rate = Record("美元", "USD", "1", "3", "2", "4", "2025-11-04", "10:30:00");
-    rate.CurrencyType = "TYPE-FIELD";
-    rate.Reference = "REFERENCE-FIELD";
+    Record rate = Rate("美元", "USD", "1", "3", "2", "4", "2025-11-04", "10:30:00");
+    rate["currencyType"] = "TYPE-FIELD";
+    rate["reference"] = "REFERENCE-FIELD";
     const std::vector<std::string> lines = PrintLines({rate});
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[3],
@@ -84,8 +99,8 @@ TEST(PrintTableTest, BuyingRatesComeBeforeSellingRatesAndUnshownFieldsStayHidden
 
 TEST(PrintTableTest, PublicationCellAlwaysJoinsDateAndTimeWithOneSpace) {
     const std::vector<std::string> lines = PrintLines({
-        Record("", "", "", "", "", "", "", ""),
-        Record("", "", "", "", "", "", "2025-11-04", ""),
+        Rate("", "", "", "", "", "", "", ""),
+        Rate("", "", "", "", "", "", "2025-11-04", ""),
     });
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[3],

@@ -1,25 +1,20 @@
-// The table object: a header prepared when it is set, rows kept as given
-// until the table is drawn once, in one pass to measure and one to draw.
+// The table object: a header prepared when it is set, rows read from their
+// source twice, once to measure every line and once to draw it.
 #include "table/table.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "memory/huge_pages.h"
 #include "table/cell_text.h"
-#include "table/column_widths.h"
-#include "table/visual_lines.h"
+#include "table/width/width.h"
 
 namespace pelmora::table {
 namespace {
 
-// Header lines are never left out, even when blank.
-template <class Visit>
-void ForEachHeaderLine(std::span<const std::string_view> header, std::size_t column_count,
-                       Visit visit) {
-    VisualLines lines;
-    lines.Start(header, column_count);
-    while (lines.Next()) visit(lines.line());
+bool IsRegular(std::span<const std::string_view> texts) {
+    return std::none_of(texts.begin(), texts.end(), [](std::string_view text) {
+        return text.find_first_of("\t\n") != std::string_view::npos;
+    });
 }
 
 }  // namespace
@@ -29,63 +24,105 @@ Table::Table(LineSink sink) : sink_(std::move(sink)) {}
 void Table::SetHeader(std::span<const std::string_view> labels) {
     header_.clear();
     for (const std::string_view label : labels) header_.push_back(PrepareHeaderLabel(label));
+    header_texts_.assign(header_.begin(), header_.end());
 }
 
-void Table::ReserveRows(std::size_t row_count) {
-    row_texts_.reserve(row_count * header_.size());
-    row_ends_.reserve(row_count);
-    AdviseHugePages(row_texts_.data(), row_texts_.capacity() * sizeof(std::string_view));
-    AdviseHugePages(row_ends_.data(), row_ends_.capacity() * sizeof(std::size_t));
-}
-
-void Table::AppendRow(std::span<const std::string_view> texts) {
-    row_texts_.insert(row_texts_.end(), texts.begin(), texts.end());
-    row_ends_.push_back(row_texts_.size());
-    widest_row_ = std::max(widest_row_, texts.size());
-}
-
-// Rows are prepared afresh on every walk rather than kept prepared, so a
-// stored row costs only its views. A record's first line is always visited;
-// its later blank lines are left out.
+// The visual lines of one header or record: tabs expanded, texts split at
+// line feeds. With `skip_blank`, a later line whose cells are all empty is
+// left out; the first line is always visited.
 template <class Visit>
-void Table::ForEachRowLine(std::size_t column_count, Visit visit) const {
-    std::vector<std::string> tab_buffers(column_count);
-    std::vector<std::string_view> prepared;
-    VisualLines lines;
-    std::size_t begin = 0;
-    for (const std::size_t end : row_ends_) {
-        prepared.clear();
-        for (std::size_t i = begin; i < end; ++i) {
-            prepared.push_back(ExpandTabs(row_texts_[i], tab_buffers[i - begin]));
-        }
-        lines.Start(prepared, column_count);
-        for (bool first = true; lines.Next(); first = false) {
-            if (first || !lines.IsBlank()) visit(lines.line());
-        }
-        begin = end;
+void Table::ForEachVisualLine(std::span<const std::string_view> texts, bool skip_blank, Visit visit) {
+    prepared_.clear();
+    for (std::size_t i = 0; i < texts.size(); ++i) prepared_.push_back(ExpandTabs(texts[i], tab_buffers_[i]));
+    visual_lines_.Start(prepared_, column_count_);
+    for (bool first = true; visual_lines_.Next(); first = false) {
+        if (first || !skip_blank || !visual_lines_.IsBlank()) visit(visual_lines_.line());
     }
 }
 
-void Table::Draw() {
-    const std::size_t column_count = std::max(header_.size(), widest_row_);
-    if (column_count == 0) return;
-    const std::vector<std::string_view> header(header_.begin(), header_.end());
+// A row of single-line texts keeps its widths in its slots; any other row,
+// and one whose widths the slots cannot hold, keeps them in spill_.
+void Table::MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots) {
+    if (IsRegular(texts)) {
+        bool fits = true;
+        for (std::size_t i = 0; i < column_count_; ++i) {
+            const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
+            line_widths_[i] = width::DisplayWidth(text);
+            widths_.Fit(i, line_widths_[i], text.size());
+            fits = fits && line_widths_[i] < kSpilled;
+        }
+        if (fits) {
+            std::copy(line_widths_.begin(), line_widths_.end(), slots);
+            return;
+        }
+        spill_.insert(spill_.end(), line_widths_.begin(), line_widths_.end());
+    } else {
+        ForEachVisualLine(texts, true, [this](std::span<const std::string_view> line) {
+            for (std::size_t i = 0; i < column_count_; ++i) {
+                const std::size_t text_width = width::DisplayWidth(line[i]);
+                widths_.Fit(i, text_width, line[i].size());
+                spill_.push_back(text_width);
+            }
+        });
+    }
+    slots[0] = kSpilled;
+}
 
-    ColumnWidths widths(column_count);
-    const auto fit = [&widths](std::span<const std::string_view> line) { widths.Fit(line); };
-    ForEachHeaderLine(header, column_count, fit);
-    ForEachRowLine(column_count, fit);
+void Table::Measure(RowSource& rows) {
+    column_count_ = std::max(header_.size(), rows.ColumnCount());
+    widths_ = ColumnWidths(column_count_);
+    tab_buffers_.resize(column_count_);
+    prepared_.reserve(column_count_);
+    cells_.resize(column_count_);
+    line_widths_.resize(column_count_);
+    if (column_count_ == 0) return;
 
-    LineDrawer drawer(widths.widths(), sink_);
-    drawer.DrawRule();
-    ForEachHeaderLine(header, column_count, [&drawer](std::span<const std::string_view> line) {
-        drawer.DrawContentLine(line, Alignment::kCentre);
+    header_widths_.clear();
+    ForEachVisualLine(header_texts_, false, [this](std::span<const std::string_view> line) {
+        for (std::size_t i = 0; i < column_count_; ++i) {
+            const std::size_t text_width = width::DisplayWidth(line[i]);
+            widths_.Fit(i, text_width, line[i].size());
+            header_widths_.push_back(text_width);
+        }
     });
-    if (!row_ends_.empty()) drawer.DrawRule();
-    ForEachRowLine(column_count, [&drawer](std::span<const std::string_view> line) {
-        drawer.DrawContentLine(line, Alignment::kLeft);
+    const std::size_t row_count = rows.RowCount();
+    cell_widths_ = std::make_unique_for_overwrite<std::uint16_t[]>(row_count * column_count_);
+    spill_.clear();
+    for (std::size_t r = 0; r < row_count; ++r) MeasureRow(rows.Row(r), &cell_widths_[r * column_count_]);
+    drawer_ = std::make_unique<LineDrawer>(widths_.widths(), sink_, widths_.LineBytes());
+}
+
+void Table::DrawRow(std::span<const std::string_view> texts, const std::uint16_t* slots,
+                    std::size_t& spilled) {
+    if (slots[0] != kSpilled) {
+        for (std::size_t i = 0; i < column_count_; ++i) {
+            cells_[i] = i < texts.size() ? texts[i] : std::string_view();
+            line_widths_[i] = slots[i];
+        }
+        drawer_->DrawContentLine(cells_, line_widths_, Alignment::kLeft);
+        return;
+    }
+    ForEachVisualLine(texts, true, [&](std::span<const std::string_view> line) {
+        std::copy_n(spill_.begin() + static_cast<std::ptrdiff_t>(spilled), column_count_, line_widths_.begin());
+        spilled += column_count_;
+        drawer_->DrawContentLine(line, line_widths_, Alignment::kLeft);
     });
-    drawer.DrawRule();
+}
+
+void Table::Draw(RowSource& rows) {
+    if (column_count_ == 0) return;
+    drawer_->DrawRule();
+    std::size_t header_cell = 0;
+    ForEachVisualLine(header_texts_, false, [&](std::span<const std::string_view> line) {
+        const auto widths = std::span(header_widths_).subspan(header_cell, column_count_);
+        header_cell += column_count_;
+        drawer_->DrawContentLine(line, widths, Alignment::kCentre);
+    });
+    const std::size_t row_count = rows.RowCount();
+    if (row_count > 0) drawer_->DrawRule();
+    std::size_t spilled = 0;
+    for (std::size_t r = 0; r < row_count; ++r) DrawRow(rows.Row(r), &cell_widths_[r * column_count_], spilled);
+    drawer_->DrawRule();
 }
 
 }  // namespace pelmora::table

@@ -1,16 +1,34 @@
-// The table object: a header prepared when it is set, rows kept as given
-// until the table is drawn once, in one pass to measure and one to draw.
+// The table object: a header prepared when it is set, rows read from their
+// source twice, once to measure every line and once to draw it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "table/column_widths.h"
 #include "table/draw.h"
+#include "table/visual_lines.h"
 
 namespace pelmora::table {
+
+// Where a table's rows come from, in order: the table keeps no copy of them.
+// A row's texts are kept as given (tabs and line feeds are the table's to
+// handle) and must stay valid until the next call of Row.
+class RowSource {
+public:
+    virtual std::size_t RowCount() const = 0;
+    // The most texts any row has.
+    virtual std::size_t ColumnCount() const = 0;
+    virtual std::span<const std::string_view> Row(std::size_t index) = 0;
+
+protected:
+    ~RowSource() = default;
+};
 
 class Table {
 public:
@@ -19,27 +37,44 @@ public:
     // Prepares the labels at once (trimmed, tab-expanded, formatted).
     void SetHeader(std::span<const std::string_view> labels);
 
-    // Makes room for `row_count` rows as wide as the header.
-    void ReserveRows(std::size_t row_count);
-
-    // Keeps the texts unchanged, as views: what they view must stay alive and
-    // unchanged until Draw() has returned.
-    void AppendRow(std::span<const std::string_view> texts);
+    // Measures the header and every line of `rows`: the column widths and
+    // each cell line's own width, kept for drawing. Throws std::bad_alloc
+    // when memory runs out; nothing has been written then.
+    void Measure(RowSource& rows);
 
     // Writes the top rule, the header lines (centred), the header rule when
-    // there are rows, the row lines (left-aligned) and the bottom rule. A
-    // table without header and rows writes nothing.
-    void Draw();
+    // there are rows, the row lines (left-aligned) and the bottom rule, from
+    // the same rows that were measured. Allocates nothing. A table without
+    // header and rows writes nothing.
+    void Draw(RowSource& rows);
 
 private:
+    // A cell width that a row's fixed slot cannot hold: the row's widths are
+    // in spill_ instead, one per cell of each of its visual lines.
+    static constexpr std::uint16_t kSpilled = 0xFFFF;
+
     template <class Visit>
-    void ForEachRowLine(std::size_t column_count, Visit visit) const;
+    void ForEachVisualLine(std::span<const std::string_view> texts, bool skip_blank, Visit visit);
+    void MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots);
+    void DrawRow(std::span<const std::string_view> texts, const std::uint16_t* slots,
+                 std::size_t& spilled);
 
     LineSink sink_;
     std::vector<std::string> header_;
-    std::vector<std::string_view> row_texts_;  // every row's texts, one after another
-    std::vector<std::size_t> row_ends_;        // per row, the end of its texts in row_texts_
-    std::size_t widest_row_ = 0;
+    std::vector<std::string_view> header_texts_;
+    std::size_t column_count_ = 0;
+    ColumnWidths widths_{0};
+    // Per row, each cell's display width, or kSpilled in the first slot.
+    std::unique_ptr<std::uint16_t[]> cell_widths_;
+    std::vector<std::size_t> spill_;
+    std::vector<std::size_t> header_widths_;  // per header line, each cell's width
+    // What drawing reuses, sized while measuring.
+    std::vector<std::string> tab_buffers_;
+    std::vector<std::string_view> prepared_;
+    VisualLines visual_lines_;
+    std::vector<std::string_view> cells_;
+    std::vector<std::size_t> line_widths_;
+    std::unique_ptr<LineDrawer> drawer_;
 };
 
 }  // namespace pelmora::table

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/text_rows.h"
 #include "table/width/tab_width.h"
 #include "table/width/width.h"
 
@@ -23,9 +24,10 @@ Lines DrawTable(const Texts& header, const std::vector<Texts>& rows) {
     Lines lines;
     Table table([&lines](std::string_view line) { lines.emplace_back(line); });
     table.SetHeader(header);
-    table.ReserveRows(rows.size());
-    for (const Texts& row : rows) table.AppendRow(row);
-    table.Draw();
+    TextRows source(rows);
+    table.Measure(source);
+    EXPECT_TRUE(lines.empty());
+    table.Draw(source);
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
         EXPECT_EQ(width::DisplayWidth(line), width::DisplayWidth(lines.front())) << line;

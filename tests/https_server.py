@@ -35,6 +35,9 @@ class Reply:
     length: bool = True
     # Sent instead of the status line and header fields above, verbatim.
     raw_head: bytes = b""
+    # Sent after `body`: pairs of a pause in seconds and the bytes that
+    # follow it, from any iterable, endless ones included.
+    stream: object = ()
 
     def head(self):
         if self.raw_head:
@@ -209,6 +212,10 @@ class HttpsServer:
                     tls.sendall(bytes([byte]))
             else:
                 tls.sendall(reply.head() + reply.body)
+            for pause, data in reply.stream:
+                if self._stopping.wait(pause):
+                    return
+                tls.sendall(data)
             if not reply.length:
                 return
 

@@ -1,5 +1,7 @@
 # The one 5-second deadline over the whole exchange: a service that never
 # answers, and one whose body arrives too slowly. Not a speed test.
+import gzip
+import itertools
 import time
 import unittest
 
@@ -8,6 +10,9 @@ from https_server import Reply, redirect
 
 # Wide bounds around the 5 s deadline: a loaded machine may be slow to start.
 EARLIEST, LATEST = 4.5, 8.0
+# Where large work must look at the deadline, it ends closer.
+CLOSE = 6.5
+MIB = 1 << 20
 
 
 class Deadline(ProcessTest):
@@ -25,6 +30,17 @@ class Deadline(ProcessTest):
             result = query(server)
         self.assertBodyFailure(result)
         self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
+
+    def test_deadline_holds_while_large_bodies_inflate(self):
+        # A gzip member inflating to 64 MiB every 0.4 s: about 640 MiB by
+        # the deadline, below the body ceiling.
+        member = gzip.compress(b" " * (64 * MIB), 1, mtime=0)
+        reply = Reply(200, [("Content-Encoding", "gzip")], b"", length=False,
+                      stream=itertools.repeat((0.4, member)))
+        with serve(reply) as server:
+            result = query(server)
+        cause = self.assertBodyFailure(result)
+        self.assertTrue(EARLIEST <= result.seconds <= CLOSE, (result.seconds, cause))
 
     def test_deadline_spans_redirects(self):
         # Every hop answers after about a second: the deadline passes while

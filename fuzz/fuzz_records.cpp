@@ -1,0 +1,36 @@
+// Fuzz target: the records as the tool keeps them (views of the body and an
+// arena) against the decoder that kept every text as a string.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "fuzz/reference/decode.h"
+#include "rates/decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    const pelmora::Result<pelmora::GetLatestBody> kept = pelmora::DecodeGetLatestBody(body);
+    const pelmora::Result<pelmora::reference::Envelope> expected = pelmora::reference::Decode(body);
+    if (kept.ok() != expected.ok()) std::abort();
+    if (!kept.ok()) {
+        if (kept.error().message != expected.error().message) std::abort();
+        return 0;
+    }
+    const pelmora::GetLatestBody& envelope = kept.value();
+    const pelmora::reference::Envelope& strings = expected.value();
+    const auto text = [&envelope](pelmora::TextRef ref) { return envelope.texts.Text(ref); };
+    if (envelope.Code != strings.Code || text(envelope.Message) != strings.Message) std::abort();
+    if (envelope.Data.size() != strings.Data.size()) std::abort();
+    for (std::size_t i = 0; i < strings.Data.size(); ++i) {
+        const pelmora::GetLatestData& r = envelope.Data[i];
+        const pelmora::reference::Record& s = strings.Data[i];
+        const bool same = text(r.CurrencyType) == s.CurrencyType && text(r.CurrencyCHName) == s.CurrencyCHName &&
+                          text(r.CurrencyENName) == s.CurrencyENName && text(r.Reference) == s.Reference &&
+                          text(r.ForeignBuy) == s.ForeignBuy && text(r.ForeignSell) == s.ForeignSell &&
+                          text(r.CashBuy) == s.CashBuy && text(r.CashSell) == s.CashSell &&
+                          text(r.PublishDate) == s.PublishDate && text(r.PublishTime) == s.PublishTime;
+        if (!same) std::abort();
+    }
+    return 0;
+}
