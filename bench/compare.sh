@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process comparison on a local HTTPS rate service (127.0.0.1 only):
-# pelmora-test beside the bare curl transfer of the same request, and beside
-# a Python peer (bench/rates.py), with every process's peak resident memory.
+# pelmora-test beside the bare curl transfer of the same request, a Python
+# peer (bench/rates.py) and a curl | jq | column pipeline, in paired runs,
+# with peak resident memory, and the memory a million empty records take.
 #
 #   bench/compare.sh [COUNT...]     record counts, default 25 10000 100000 1000000
 #
 # PELMORA_TEST_BIN names the executable (default build/pelmora-test, built
-# or brought up to date first); BENCH_OUT keeps the hyperfine exports and the summary
-# (default: a fresh temporary directory). Python joins the race from 10,000
-# records on; at 25 records the race is against curl alone.
+# or brought up to date first); BENCH_OUT keeps the results and the summary
+# (default: a fresh temporary directory). The Python peer joins from 10,000
+# records on; at 25 records the race is against curl and the pipeline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,7 @@ out=${BENCH_OUT:-$(mktemp -d -t pelmora-bench-XXXXXX)}
 mkdir -p "$out"
 export LANG=C.UTF-8 TERM=xterm-256color PYTHONIOENCODING=utf-8
 
-"$python" -B bench/rate_server.py "$out/ready.json" "${counts[@]}" --lifetime 7200 &
+"$python" -B bench/rate_server.py "$out/ready.json" "${counts[@]}" 25 empty1000000 --lifetime 7200 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 600); do
@@ -42,7 +43,7 @@ service() { "$python" -c "import json, sys; d = json.load(open(sys.argv[1])); pr
 export PELMORA_TEST_ROOTS
 PELMORA_TEST_ROOTS=$(service "d['root']")
 
-# Warm-up and timed runs per record count: fewer where one run takes long.
+# Warm-up rounds and timed rounds per record count: fewer where one takes long.
 plan() {
     case $1 in
     25) echo "3 40" ;;
@@ -52,7 +53,7 @@ plan() {
     esac
 }
 
-curl_request=(curl -sS --fail --http1.1 --compressed --cacert "$PELMORA_TEST_ROOTS" -o /dev/null
+curl_request=(curl -sS --fail --http1.1 --compressed --cacert "$PELMORA_TEST_ROOTS"
     --data-binary ''
     -H 'Accept: */*'
     -H 'Accept-Language: zh-CN,zh;q=0.9,en;q=0.8,en-GB;q=0.7,en-US;q=0.6'
@@ -68,29 +69,19 @@ curl_request=(curl -sS --fail --http1.1 --compressed --cacert "$PELMORA_TEST_ROO
     -H 'Sec-Ch-Ua-Mobile: ?0'
     -H 'Sec-Ch-Ua-Platform: "Windows"'
     -H 'Content-Type: application/json')
-
-# Peak resident memory in KiB: the largest of three runs, output discarded.
-peak_rss() {
-    local peak=0 rss
-    for _ in 1 2 3; do
-        /usr/bin/time -f %M -o "$out/rss.txt" "$@" >/dev/null
-        rss=$(tail -n 1 "$out/rss.txt")
-        [ "$rss" -gt "$peak" ] && peak=$rss
-    done
-    echo "$peak"
-}
+# The same columns as the rate table, aligned by column(1).
+jq_filter='.data[] | [.currencyCHName, .currencyENName, .foreignBuy, .cashBuy, .foreignSell, .cashSell, (.publishDate + " " + .publishTime)] | @tsv'
 
 for count in "${counts[@]}"; do
     export PELMORA_TEST_ORIGIN
     PELMORA_TEST_ORIGIN=$(service "d['services']['$count']['origin']")
     url=$PELMORA_TEST_ORIGIN/exchanges/ns/getLatest
     read -r warmup runs < <(plan "$count")
-    names=(pelmora-test curl)
-    commands=("$(printf '%q' "$binary")" "$(printf '%q ' "${curl_request[@]}" "$url")")
-    if [ "$count" -ge 10000 ]; then
-        names+=(python)
-        commands+=("$(printf '%q ' "$python" -B bench/rates.py)")
-    fi
+    bare_curl="$(printf '%q ' "${curl_request[@]}" -o /dev/null "$url")"
+    piped_curl="$(printf '%q ' "${curl_request[@]}" "$url")"
+    commands=("pelmora-test=$(printf '%q' "$binary")" "curl=$bare_curl"
+              "jq=$piped_curl | jq -r $(printf '%q' "$jq_filter") | column -t -s $(printf '%q' $'\t')")
+    [ "$count" -lt 10000 ] || commands+=("python=$(printf '%q ' "$python" -B bench/rates.py)")
 
     # The peers must do the same job before they are raced.
     "$binary" >"$out/pelmora-$count.txt" 2>"$out/pelmora-$count.err"
@@ -102,16 +93,15 @@ for count in "${counts[@]}"; do
     fi
 
     echo "== $count records" >&2
-    hyperfine_args=(-N --output=null --warmup "$warmup" --runs "$runs"
-                    --export-json "$out/hyperfine-$count.json")
-    for i in "${!names[@]}"; do hyperfine_args+=(-n "${names[$i]}" "${commands[$i]}"); done
-    hyperfine "${hyperfine_args[@]}" >&2
+    "$python" -B bench/paired.py --runs "$runs" --warmup "$warmup" --rss \
+        --json "$out/paired-$count.json" "${commands[@]}" >&2
+done
 
-    {
-        echo "pelmora-test $(peak_rss "$binary")"
-        echo "curl $(peak_rss "${curl_request[@]}" "$url")"
-        [ "$count" -lt 10000 ] || echo "python $(peak_rss "$python" -B bench/rates.py)"
-    } >"$out/rss-$count.txt"
+# Memory per record: a million empty records against 25 sample records.
+for name in empty1000000 25; do
+    PELMORA_TEST_ORIGIN=$(service "d['services']['$name']['origin']") \
+        "$python" -B bench/paired.py --runs 1 --warmup 0 --rss --json "$out/memory-$name.json" \
+        "pelmora-test=$(printf '%q' "$binary")" >/dev/null
 done
 
 "$python" -B bench/summary.py "$out" "${counts[@]}" | tee "$out/summary.txt"

@@ -1,11 +1,13 @@
 # The rate service for the process benchmark: one HTTPS listener on 127.0.0.1
 # per body size, gzip when asked, certificates from the tests' throwaway PKI.
 #
-#   python3 bench/rate_server.py READY_FILE COUNT... [--lifetime SECONDS]
+#   python3 bench/rate_server.py READY_FILE SERVICE... [--lifetime SECONDS]
 #
-# Once listening it writes READY_FILE (JSON: the root certificate and, per
-# count, the origin and the body's plain and gzip sizes), then serves until
-# it is terminated or its lifetime ends.
+# A SERVICE is a record count (the sample records) or "empty" followed by a
+# count (that many empty records, {}). Once listening it writes READY_FILE
+# (JSON: the root certificate and, per service, the origin and the body's
+# plain and gzip sizes), then serves until it is terminated or its lifetime
+# ends.
 import argparse
 import gzip
 import json
@@ -88,7 +90,7 @@ def accept_loop(listener, context, plain, packed, deadline):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("ready_file")
-    parser.add_argument("counts", type=int, nargs="+")
+    parser.add_argument("services", nargs="+")
     parser.add_argument("--lifetime", type=float, default=3600.0)
     args = parser.parse_args()
     deadline = time.monotonic() + args.lifetime
@@ -101,13 +103,17 @@ def main():
         context.minimum_version = ssl.TLSVersion.TLSv1_2
         ready = {"root": str(pki.root.cert), "services": {}}
         threads = []
-        for count in args.counts:
-            plain = sample_body(count)
+        for service in args.services:
+            if service.startswith("empty"):
+                count = int(service[len("empty"):])
+                plain = b'{"code":0,"data":[' + b",".join([b"{}"] * count) + b"]}"
+            else:
+                plain = sample_body(int(service))
             packed = gzip.compress(plain, mtime=0)
             listener = socket.create_server(("127.0.0.1", 0))
             listener.settimeout(0.2)
             port = listener.getsockname()[1]
-            ready["services"][str(count)] = {"origin": f"https://127.0.0.1:{port}",
+            ready["services"][service] = {"origin": f"https://127.0.0.1:{port}",
                                              "body_bytes": len(plain), "gzip_bytes": len(packed)}
             thread = threading.Thread(target=accept_loop,
                                       args=(listener, context, plain, packed, deadline),

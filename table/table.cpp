@@ -11,12 +11,6 @@
 namespace pelmora::table {
 namespace {
 
-bool IsRegular(std::span<const std::string_view> texts) {
-    return std::none_of(texts.begin(), texts.end(), [](std::string_view text) {
-        return text.find_first_of("\t\n") != std::string_view::npos;
-    });
-}
-
 }  // namespace
 
 Table::Table(LineSink sink) : sink_(std::move(sink)) {}
@@ -41,15 +35,21 @@ void Table::ForEachVisualLine(std::span<const std::string_view> texts, bool skip
 }
 
 // A row of single-line texts keeps its widths in its slots; any other row,
-// and one whose widths the slots cannot hold, keeps them in spill_.
+// and one whose widths the slots cannot hold, keeps them in spill_. Texts
+// before one that holds a tab or a line feed are measured again with it.
 void Table::MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots) {
-    if (IsRegular(texts)) {
-        bool fits = true;
+    bool single_lines = true;
+    bool fits = true;
+    for (std::size_t i = 0; single_lines && i < column_count_; ++i) {
+        const std::optional<std::size_t> text_width =
+            i < texts.size() ? width::SingleLineWidth(texts[i]) : std::optional<std::size_t>(0);
+        single_lines = text_width.has_value();
+        line_widths_[i] = text_width.value_or(0);
+        fits = fits && line_widths_[i] < kSpilled;
+    }
+    if (single_lines) {
         for (std::size_t i = 0; i < column_count_; ++i) {
-            const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
-            line_widths_[i] = width::DisplayWidth(text);
-            widths_.Fit(i, line_widths_[i], text.size());
-            fits = fits && line_widths_[i] < kSpilled;
+            widths_.Fit(i, line_widths_[i], i < texts.size() ? texts[i].size() : 0);
         }
         if (fits) {
             std::copy(line_widths_.begin(), line_widths_.end(), slots);

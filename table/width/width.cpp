@@ -25,25 +25,50 @@ std::size_t CodePointWidth(char32_t cp, Mode mode) {
     return 1;
 }
 
-// Sums the columns of `text`, which holds no escape sequences to delete.
-std::size_t SumColumns(std::string_view text, Mode mode, TabWidthSource tab_width) {
+constexpr unsigned char kEscape = 0x1B;
+
+// The columns of a text, or the byte at which summing stopped: ESC, where
+// escape sequences have to be deleted first, or a tab or line feed when the
+// caller wants single lines only. `stop` is 0 when the sum is whole.
+struct Sum {
     std::size_t columns = 0;
+    unsigned char stop = 0;
+};
+
+template <bool kStopAtEscape, bool kStopAtLineBreakOrTab>
+Sum SumColumns(std::string_view text, Mode mode, TabWidthSource tab_width) {
+    Sum sum;
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
             if (byte >= 0x20 && byte < 0x7F) {
-                ++columns;
+                ++sum.columns;
+            } else if (kStopAtEscape && byte == kEscape) {
+                sum.stop = byte;
+                return sum;
+            } else if (kStopAtLineBreakOrTab && (byte == '\t' || byte == '\n')) {
+                sum.stop = byte;
+                return sum;
             } else if (byte == '\t') {
-                columns += static_cast<std::size_t>(tab_width());
+                sum.columns += static_cast<std::size_t>(tab_width());
             }
             ++i;
             continue;
         }
         const text::DecodedRune decoded = text::DecodeRune(text, i);
-        columns += CodePointWidth(decoded.rune, mode);
+        sum.columns += CodePointWidth(decoded.rune, mode);
         i += decoded.size;
     }
-    return columns;
+    return sum;
+}
+
+// A lone ASCII byte is one column even when it is a control character.
+bool IsLoneAsciiByte(std::string_view text) {
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+}
+
+std::size_t WidthWithEscapes(std::string_view text, Mode mode, TabWidthSource tab_width) {
+    return SumColumns<false, false>(DeleteEscapeSequences(text), mode, tab_width).columns;
 }
 
 }  // namespace
@@ -55,12 +80,20 @@ std::size_t DisplayWidth(std::string_view text) {
 }
 
 std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width) {
-    // A lone ASCII byte is one column even when it is a control character.
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
-        return text[0] == '\t' ? static_cast<std::size_t>(tab_width()) : 1;
+    if (IsLoneAsciiByte(text)) return text[0] == '\t' ? static_cast<std::size_t>(tab_width()) : 1;
+    const Sum sum = SumColumns<true, false>(text, mode, tab_width);
+    return sum.stop == 0 ? sum.columns : WidthWithEscapes(text, mode, tab_width);
+}
+
+std::optional<std::size_t> SingleLineWidth(std::string_view text) {
+    if (IsLoneAsciiByte(text)) {
+        if (text[0] == '\t' || text[0] == '\n') return std::nullopt;
+        return 1;
     }
-    if (text.find('\x1b') == std::string_view::npos) return SumColumns(text, mode, tab_width);
-    return SumColumns(DeleteEscapeSequences(text), mode, tab_width);
+    const Sum sum = SumColumns<true, true>(text, process_mode, &TabWidth);
+    if (sum.stop == 0) return sum.columns;
+    if (sum.stop != kEscape || text.find_first_of("\t\n") != std::string_view::npos) return std::nullopt;
+    return WidthWithEscapes(text, process_mode, &TabWidth);
 }
 
 }  // namespace pelmora::width

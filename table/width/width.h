@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "table/width/east_asian.h"
@@ -16,6 +17,10 @@ void InitEastAsianMode();
 // Columns that `text` takes on a terminal under the process-wide mode.
 // Any bytes are accepted; escape sequences count nothing.
 std::size_t DisplayWidth(std::string_view text);
+
+// DisplayWidth(text) for a text without tab and line feed, found in the
+// same pass; nothing for any other text.
+std::optional<std::size_t> SingleLineWidth(std::string_view text);
 
 // Where a tab's width comes from; asked only when a tab is measured.
 using TabWidthSource = int (*)();
