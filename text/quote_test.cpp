@@ -1,6 +1,6 @@
-// Tests for quoting option values: which code points stay, which escapes
+// Tests of quoting: which code points stay, which escapes
 // replace the rest, and how bytes that are not UTF-8 are shown.
-#include "cmd/quote.h"
+#include "text/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace pelmora {
+namespace pelmora::text {
 namespace {
 
 TEST(QuoteTest, EscapesWhatIsNotPrintable) {
@@ -36,4 +36,4 @@ TEST(QuoteTest, EscapesWhatIsNotPrintable) {
 }
 
 }  // namespace
-}  // namespace pelmora
+}  // namespace pelmora::text
