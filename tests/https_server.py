@@ -55,12 +55,14 @@ def gzip_reply(body, encoding="gzip"):
     return json_reply(gzip.compress(body.encode(), mtime=0), headers=[("Content-Encoding", encoding)])
 
 
-def chunked_reply(body, size, headers=()):
-    """`body` in chunks of `size` bytes, with the field the reply needs."""
+def chunked_reply(body, size, headers=(), trailer=()):
+    """`body` in chunks of `size` bytes, with the field the reply needs, and
+    the `trailer` fields after the last chunk."""
     data = body.encode() if isinstance(body, str) else body
     chunks = b"".join(b"%x\r\n%s\r\n" % (len(data[i:i + size]), data[i:i + size])
                       for i in range(0, len(data), size))
-    return Reply(200, [("Transfer-Encoding", "chunked"), *headers], chunks + b"0\r\n\r\n",
+    fields = b"".join(f"{name}: {value}\r\n".encode() for name, value in trailer)
+    return Reply(200, [("Transfer-Encoding", "chunked"), *headers], chunks + b"0\r\n" + fields + b"\r\n",
                  length=False)
 
 
