@@ -15,6 +15,8 @@ TEST(QuoteTest, EscapesWhatIsNotPrintable) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", R"("")"},
         {"yes", R"("yes")"},
+        // An ordinary address keeps every byte.
+        {"https://fx.example:8443/a/b?c=1&d=%20#e", R"("https://fx.example:8443/a/b?c=1&d=%20#e")"},
         {"a b\"c\\d", R"("a b\"c\\d")"},
         {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
         {std::string("\0\x01\x1b\x1f\x7f", 5), R"("\x00\x01\x1b\x1f\x7f")"},
