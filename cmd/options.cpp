@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "cmd/quote.h"
+#include "text/quote.h"
 
 namespace pelmora {
 namespace {
@@ -73,7 +73,7 @@ ParseOutcome ParseOptions(std::string_view program, std::span<const std::string_
         } else if (const std::optional<bool> parsed = ParseBool(*value)) {
             outcome.options.author = *parsed;
         } else {
-            return Failure(program, "invalid boolean value " + Quote(*value) + " for -" +
+            return Failure(program, "invalid boolean value " + text::Quote(*value) + " for -" +
                                         std::string(kAuthorName) + ": parse error");
         }
     }

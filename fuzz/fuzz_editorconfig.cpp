@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
-#include <string>
+#include <optional>
+#include <string_view>
 
 #include "table/width/editorconfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
     const std::optional<int> width = pelmora::width::ReadEditorConfig(file);
     if (width && (*width < 1 || *width > 32)) std::abort();
     return 0;

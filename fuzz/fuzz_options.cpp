@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cmd/options.h"
-#include "cmd/quote.h"
 #include "fuzz/split_input.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace {
@@ -76,7 +76,7 @@ std::string Unquote(std::string_view quoted) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (Unquote(pelmora::Quote(input)) != input) std::abort();
+    if (Unquote(pelmora::text::Quote(input)) != input) std::abort();
 
     const std::vector<std::string_view> args = pelmora::fuzz::SplitAtNul(input);
     const std::string_view program = args.front();

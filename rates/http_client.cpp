@@ -15,6 +15,7 @@
 #include "rates/reply_framing.h"
 #include "rates/tls_settings.h"
 #include "text/ascii.h"
+#include "text/quote.h"
 
 namespace pelmora {
 namespace {
@@ -119,6 +120,13 @@ std::string HostOf(const std::string& url) {
     return host;
 }
 
+// `Post "<url>": <cause>`: the message of a request that failed before its
+// reply arrived. The address is quoted so that none of its bytes (from a
+// Location, say) can break the line or reach the terminal as a control.
+std::string RequestFailure(std::string_view op, std::string_view url, std::string_view cause) {
+    return std::string(op) + " " + text::Quote(url) + ": " + std::string(cause);
+}
+
 // Resolves a Location value against the address it came from.
 Result<std::string> ResolveLocation(const std::string& base, const std::string& location) {
     CURLU* url = curl_url();
@@ -129,7 +137,7 @@ Result<std::string> ResolveLocation(const std::string& base, const std::string& 
     if (rc == CURLUE_OK) rc = curl_url_get(url, CURLUPART_URL, &resolved, 0);
     curl_url_cleanup(url);
     if (rc != CURLUE_OK) {
-        return Error{"failed to parse Location header \"" + location + "\": " +
+        return Error{"failed to parse Location header " + text::Quote(location) + ": " +
                      curl_url_strerror(rc)};
     }
     std::string out(resolved);
@@ -191,7 +199,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
     // redirect has turned it into another.
     const std::string op = OperationName(request.method);
     CURL* easy = impl_->easy;
-    if (easy == nullptr) return Error{op + " \"" + request.url + "\": cannot create a transfer"};
+    if (easy == nullptr) return Error{RequestFailure(op, request.url, "cannot create a transfer")};
     const Deadline deadline = Deadline::After(kTimeout);
     HttpMethod method = request.method;
     std::string url = request.url;
@@ -202,11 +210,11 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         // The request that would follow the last one allowed is named as the
         // reply did.
         if (sent == kMaxRequests) {
-            return Error{op + " \"" + location + "\": stopped after " + std::to_string(kMaxRequests) +
-                         " redirects"};
+            return Error{RequestFailure(op, location,
+                                        "stopped after " + std::to_string(kMaxRequests) + " redirects")};
         }
         const std::chrono::milliseconds left = deadline.Left();
-        if (left.count() <= 0) return Error{op + " \"" + url + "\": " + deadline.Exceeded("before the request")};
+        if (left.count() <= 0) return Error{RequestFailure(op, url, deadline.Exceeded("before the request"))};
 
         Exchange ex(asks_gzip, deadline);
         CurlSlist lines;
@@ -228,11 +236,11 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         const CURLcode rc = curl_easy_perform(easy);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
 
-        if (ex.malformed) return Error{op + " \"" + url + "\": " + ex.framing.error()};
-        if (ex.header_out_of_memory) return Error{op + " \"" + url + "\": out of memory reading the reply header"};
+        if (ex.malformed) return Error{RequestFailure(op, url, ex.framing.error())};
+        if (ex.header_out_of_memory) return Error{RequestFailure(op, url, "out of memory reading the reply header")};
         if (ex.redirect) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
-            if (!next.ok()) return Error{op + " \"" + url + "\": " + next.error().message};
+            if (!next.ok()) return Error{RequestFailure(op, url, next.error().message)};
             url = std::move(next.value());
             location = ex.framing.location();
             if (ex.framing.status() <= 303) method = HttpMethod::kGet;  // 301, 302 and 303
@@ -242,7 +250,11 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         if (rc != CURLE_OK) {
             std::string cause = impl_->error[0] != '\0' ? impl_->error.data() : curl_easy_strerror(rc);
             if (ex.framing.header_complete()) return Error{cause};  // the body was being read
-            return Error{op + " \"" + url + "\": " + cause};
+            return Error{RequestFailure(op, url, cause)};
+        }
+        // The connection ended before the header block did: no reply arrived.
+        if (!ex.framing.header_complete()) {
+            return Error{RequestFailure(op, url, "reply ended before its header block was complete")};
         }
         if (!ex.body.Finish()) return Error{ex.body.error()};
         return HttpReply{ex.framing.status(), std::move(ex.body.bytes())};

@@ -56,8 +56,9 @@ public:
     ~HttpClient();
 
     // Sends the request, follows redirects and reads the whole reply body.
-    // A failure before a reply arrived reads `Post "<url>": <cause>`; a
-    // failure while reading the body is the cause alone.
+    // A failure before a reply arrived reads `Post "<url>": <cause>`, the
+    // address quoted by text::Quote; a failure while reading the body is the
+    // cause alone.
     Result<HttpReply> Do(const HttpRequest& request);
 
 private:

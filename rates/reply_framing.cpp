@@ -63,6 +63,9 @@ ReplyFraming::Step ReplyFraming::Fail(std::string message) {
 }
 
 ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
+    // Trailer fields neither frame nor judge the reply, nor count toward its
+    // header block.
+    if (header_complete_) return Step::kMore;
     const bool status_line = line.starts_with("HTTP/");
     if (status_line) {
         const long code = ParseStatusLine(line);

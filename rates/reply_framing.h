@@ -12,6 +12,8 @@ namespace pelmora {
 
 // Reads the header lines of one exchange (one request's replies, interim
 // ones included) as the transport hands them over, each with its line end.
+// Lines after the final reply's header block are the fields of a chunked
+// body's trailer: they are not the reply's header and are ignored.
 class ReplyFraming {
 public:
     // The largest reply header block, status line and empty line included.
@@ -36,6 +38,7 @@ public:
     bool inflate() const { return inflate_; }
     // The Content-Length the reply declared, when it is a plain number.
     std::optional<std::uint64_t> content_length() const;
+    // Whether the final reply's header block has ended with its empty line.
     bool header_complete() const { return header_complete_; }
     const std::string& error() const { return error_; }
 

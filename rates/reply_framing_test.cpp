@@ -1,5 +1,6 @@
 // Tests of reading a reply's header block: status lines, interim replies,
-// redirects, content coding, Content-Length and the size limit at its edge.
+// redirects, content coding, Content-Length, the size limit at its edge and
+// the trailer fields that follow a chunked body.
 #include "rates/reply_framing.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,42 @@ TEST(ReplyFramingTest, HeaderBlockLimitCountsEveryByte) {
                   {Step::kMalformed, 0, "", false, "reply header block larger than 10485760 bytes"});
     // An interim reply's block counts on its own.
     ExpectOutcome(Read({"HTTP/1.1 100 OK\r\n", field, empty, status, field, empty}), {Step::kBody, 200});
+}
+
+TEST(ReplyFramingTest, TrailerFieldsAfterTheHeaderBlockAreIgnored) {
+    ReplyFraming framing(true);
+    for (const char* line :
+         {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "Content-Length: 2\r\n"}) {
+        ASSERT_EQ(framing.Line(line), Step::kMore);
+    }
+    ASSERT_EQ(framing.Line("\r\n"), Step::kBody);
+    // Fields that would fail, reframe or redirect a header block, a line that
+    // looks like a status line, more bytes than a header block may hold, and
+    // the trailer's own empty line.
+    const std::vector<std::string> trailer = {
+        "Content-Length: 3\r\n", "Content-Length: 4\r\n", "Content-Encoding: gzip\r\n",
+        "Location: /elsewhere\r\n", "HTTP/1.1 302 Found\r\n",
+        "X-Padding: " + std::string(ReplyFraming::kMaxHeaderBytes, 'p') + "\r\n", "\r\n"};
+    for (const std::string& line : trailer) {
+        EXPECT_EQ(framing.Line(line), Step::kMore) << line.substr(0, 24);
+    }
+    EXPECT_EQ(framing.status(), 200);
+    EXPECT_EQ(framing.content_length(), 2u);
+    EXPECT_FALSE(framing.inflate());
+    EXPECT_EQ(framing.location(), "");
+    EXPECT_EQ(framing.error(), "");
+    EXPECT_TRUE(framing.header_complete());
+}
+
+TEST(ReplyFramingTest, HeaderBlockIsCompleteOnlyAtTheFinalReplysEmptyLine) {
+    ReplyFraming framing(true);
+    for (const char* line :
+         {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n"}) {
+        framing.Line(line);
+        EXPECT_FALSE(framing.header_complete()) << line;
+    }
+    framing.Line("\r\n");
+    EXPECT_TRUE(framing.header_complete());
 }
 
 TEST(ReplyFramingTest, ContentLengthIsTheDeclaredNumber) {

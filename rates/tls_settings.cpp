@@ -23,6 +23,9 @@ CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* user) {
     std::string host = tls.host;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
+        // "localhost." is "localhost": the name is sent without its final
+        // dot and must be checked so too. An empty name would check nothing.
+        if (host.size() > 1 && host.back() == '.') host.pop_back();
         X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
     }
     return CURLE_OK;

@@ -100,9 +100,10 @@ class Run:
     seconds: float
 
 
-def run(binary, args=(), env=None, argv0=None, cwd=None, limits=()):
+def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=()):
     """Runs `binary` in `cwd`, by default an empty working directory, with
     only the variables below and `env` (a None value removes a variable),
+    with the standard descriptors in `closed` closed (not with `argv0`), and
     under the resource `limits` of prlimit (e.g. ["--as=536870912"])."""
     environment = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LANG": "C.UTF-8",
                    "TERM": "xterm-256color"}
@@ -119,6 +120,10 @@ def run(binary, args=(), env=None, argv0=None, cwd=None, limits=()):
             command, executable = [*EMULATOR, "-0", argv0 or binary, binary, *args], None
         else:
             command, executable = [argv0 or binary, *args], binary
+        if closed:
+            # The shell closes them and becomes the program.
+            redirections = " ".join(f"{fd}<&-" for fd in closed)
+            command, executable = ["/bin/sh", "-c", f'exec "$@" {redirections}', "sh", *command], None
         if limits:
             command, executable = ["prlimit", *limits, "--", executable or command[0], *command[1:]], None
         done = subprocess.run(command, executable=executable, env=environment,
@@ -126,13 +131,13 @@ def run(binary, args=(), env=None, argv0=None, cwd=None, limits=()):
     return Run(done.returncode, done.stdout, done.stderr, time.monotonic() - start)
 
 
-def query(server, args=(), env=None, roots=None, cwd=None, limits=()):
+def query(server, args=(), env=None, roots=None, cwd=None, closed=(), limits=()):
     """Runs pelmora-test against `server`, trusting the test root unless
     `roots` names another file."""
     settings = {"PELMORA_TEST_ORIGIN": server.origin,
                 "PELMORA_TEST_ROOTS": roots or pki().root.cert}
     settings.update(env or {})
-    return run(TEST_BUILD, args, settings, cwd=cwd, limits=limits)
+    return run(TEST_BUILD, args, settings, cwd=cwd, closed=closed, limits=limits)
 
 
 def write_file(name, data):

@@ -2,6 +2,7 @@
 # recorded raw requests and captured TLS client hellos, on 127.0.0.1 only.
 import gzip
 import http
+import select
 import socket
 import ssl
 import threading
@@ -18,6 +19,8 @@ MAX_CONNECTIONS = 64
 MAX_REQUESTS_PER_CONNECTION = 32
 MAX_REQUEST_HEAD = 1 << 20
 MAX_TLS_RECORD = 5 + (1 << 14)
+# The first byte of every TLS record: its content type.
+TLS_CONTENT_TYPES = range(20, 24)
 
 
 @dataclass
@@ -58,12 +61,14 @@ def gzip_reply(body, encoding="gzip"):
     return json_reply(gzip.compress(body.encode(), mtime=0), headers=[("Content-Encoding", encoding)])
 
 
-def chunked_reply(body, size, headers=()):
-    """`body` in chunks of `size` bytes, with the field the reply needs."""
+def chunked_reply(body, size, headers=(), trailer=()):
+    """`body` in chunks of `size` bytes, with the field the reply needs, and
+    the `trailer` fields after the last chunk."""
     data = body.encode() if isinstance(body, str) else body
     chunks = b"".join(b"%x\r\n%s\r\n" % (len(data[i:i + size]), data[i:i + size])
                       for i in range(0, len(data), size))
-    return Reply(200, [("Transfer-Encoding", "chunked"), *headers], chunks + b"0\r\n\r\n",
+    fields = b"".join(f"{name}: {value}\r\n".encode() for name, value in trailer)
+    return Reply(200, [("Transfer-Encoding", "chunked"), *headers], chunks + b"0\r\n" + fields + b"\r\n",
                  length=False)
 
 
@@ -89,6 +94,9 @@ class Connection:
     hello: object = None  # a ClientHello
     hello_error: str | None = None
     requests: list = field(default_factory=list)
+    # Bytes that came outside TLS after the handshake, read raw to the end of
+    # the connection: what a client writing to its socket directly sends.
+    outside_tls: bytes = b""
 
 
 class HttpsServer:
@@ -182,18 +190,20 @@ class HttpsServer:
                     record.hello = parse_client_hello(first_record)
                 except ValueError as error:
                     record.hello_error = str(error)
-                with self._context.wrap_socket(sock, server_side=True) as tls:
-                    # Wrapping detached `sock`; stop() must reach the TLS socket.
+                # The same connection, read beside TLS: wrapping detaches `sock`.
+                raw = sock.dup()
+                with raw, self._context.wrap_socket(sock, server_side=True) as tls:
+                    # stop() must reach the TLS socket.
                     with self._lock:
                         self._sockets.append(tls)
-                    self._serve_requests(tls, record)
+                    self._serve_requests(tls, lambda: _receive(tls, raw, record), record)
             except (OSError, ValueError):
                 pass
 
-    def _serve_requests(self, tls, record):
+    def _serve_requests(self, tls, receive, record):
         pending = b""
         for _ in range(MAX_REQUESTS_PER_CONNECTION):
-            request, pending = _read_request(tls, pending)
+            request, pending = _read_request(receive, pending)
             if request is None:
                 return
             with self._lock:
@@ -234,12 +244,36 @@ def _peek_first_record(sock):
     raise ValueError("no whole TLS record in time")
 
 
-def _read_request(tls, pending):
-    """Reads one request; returns it (None at end of stream) and what follows it."""
+def _receive(tls, raw, record):
+    """The next bytes the client sends over TLS; b"" at the end of the stream,
+    and when bytes come outside TLS, which are read raw into `record`."""
+    if not tls.pending():
+        if not select.select([raw], [], [], IO_TIMEOUT)[0]:
+            raise TimeoutError("nothing received in time")
+        first = raw.recv(1, socket.MSG_PEEK)
+        if first and first[0] not in TLS_CONTENT_TYPES:
+            record.outside_tls = _read_to_end(raw)
+            return b""
+    return tls.recv(65536)
+
+
+def _read_to_end(sock):
+    data = b""
+    try:
+        while len(data) <= MAX_REQUEST_HEAD and (chunk := sock.recv(65536)):
+            data += chunk
+    except OSError:
+        pass
+    return data
+
+
+def _read_request(receive, pending):
+    """Reads one request with `receive`; returns it (None at end of stream)
+    and what follows it."""
     while b"\r\n\r\n" not in pending:
         if len(pending) > MAX_REQUEST_HEAD:
             raise ValueError("request head too large")
-        chunk = tls.recv(65536)
+        chunk = receive()
         if not chunk:
             return None, b""
         pending += chunk
@@ -251,7 +285,7 @@ def _read_request(tls, pending):
     request = Request(b"", method, target, headers, -1)
     body_length = int(request.header("Content-Length") or 0)
     while len(pending) < head_end + body_length:
-        chunk = tls.recv(65536)
+        chunk = receive()
         if not chunk:
             return None, b""
         pending += chunk

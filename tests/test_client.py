@@ -1,5 +1,6 @@
-# Reply handling of the HTTPS client: content codings, the size limit of the
-# reply header block, and proxy variables that must change nothing.
+# Reply handling of the HTTPS client: content codings, framing (chunks and
+# their trailer, a header block cut off), the size limit of the reply header
+# block, and proxy variables that must change nothing.
 import gzip
 import unittest
 import zlib
@@ -46,6 +47,25 @@ class ReplyFraming(ProcessTest):
         for name, reply in cases:
             with self.subTest(name), serve(reply) as server:
                 self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+    def test_trailer_fields_do_not_frame_the_reply(self):
+        # libcurl hands over trailer lines of up to 4 KiB: a big trailer is many fields.
+        padding = [(f"X-Padding-{i}", "p" * 4000) for i in range(11 * MIB // 4000)]
+        cases = [("conflicting Content-Length fields", [("Content-Length", "1"), ("Content-Length", "2")]),
+                 ("more than ten mebibytes", padding)]
+        for name, trailer in cases:
+            with self.subTest(name), serve(chunked_reply(CODE_ONE, 5, trailer=trailer)) as server:
+                self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
+
+    def test_reply_ended_within_its_header_block_fails_the_request(self):
+        heads = [b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n",
+                 b"HTTP/1.1 200 OK\r\n",
+                 b"HTTP/1.1 200 OK\r\nContent-Type: appl",
+                 b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 0\r\n"]
+        for head in heads:
+            with self.subTest(head=head), serve(Reply(raw_head=head, length=False)) as server:
+                cause = self.assertTransportFailure(query(server), server.url(SERVICE_PATH))
+                self.assertEqual(cause, "reply ended before its header block was complete")
 
     def test_malformed_reply_fails_the_request(self):
         heads = [b"HTTP/1.1 1000 OK\r\nContent-Length: 2\r\n\r\n",

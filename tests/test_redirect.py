@@ -1,10 +1,11 @@
 # Redirects followed by the client: method and header fields of follow-up
-# requests, relative Locations, the ten-request limit, replies without Location.
+# requests, relative Locations, the ten-request limit, replies without Location,
+# Locations shown in messages.
 import unittest
 
 from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, ProcessTest, expected_request, pki,
                      query, serve)
-from https_server import json_reply, redirect, unused_port
+from https_server import Reply, json_reply, redirect, unused_port
 
 
 
@@ -71,6 +72,26 @@ class Redirects(ProcessTest):
         # The request that is not sent is named by the Location as given.
         self.assertEqual(cause, 'Post "/hop/10": stopped after 10 redirects')
         self.assertEqual([r.method for r in server.requests], ["POST"] + ["GET"] * 9)
+
+    def test_location_is_quoted_in_messages(self):
+        # Control bytes, bytes that are not UTF-8, quotes and backslashes of a
+        # Location are shown as escapes: the error stays one line and writes no
+        # control to the terminal.
+        def head(location):
+            return b"HTTP/1.1 302 Found\r\nLocation: " + location + b"\r\nContent-Length: 0\r\n\r\n"
+
+        loops = [(b"\r" + SERVICE_PATH.encode(), r'"\r/exchanges/ns/getLatest"'),
+                 (b'/p/"a\\b\xff', r'"/p/\"a\\b\xff"')]
+        for location, shown in loops:
+            with self.subTest(location=location), serve(Reply(raw_head=head(location))) as server:
+                cause = self.assertFailedQuery(query(server))
+                self.assertEqual(cause, f"Post {shown}: stopped after 10 redirects")
+        unparsable = [(b"https://host/p/a\rb", r'"https://host/p/a\rb"'),
+                      (b"https://host/p/\x1b[2Jb", r'"https://host/p/\x1b[2Jb"')]
+        for location, shown in unparsable:
+            with self.subTest(location=location), serve(Reply(raw_head=head(location))) as server:
+                cause = self.assertTransportFailure(query(server), server.url(SERVICE_PATH))
+                self.assertTrue(cause.startswith(f"failed to parse Location header {shown}: "), cause)
 
     def test_failing_redirect_target_is_named(self):
         target = f"https://localhost:{unused_port()}/moved"

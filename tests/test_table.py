@@ -1,6 +1,7 @@
 # The rate table end to end: the whole standard output for a known reply,
 # and for texts whose display width differs from their length.
 import json
+import os
 import tempfile
 import unittest
 from pathlib import Path
@@ -110,6 +111,26 @@ class TabWidthFromTheWorkingDirectory(ProcessTest):
                     result = query(server, env={"PWD": pwd}, cwd=logical)
                     cell = "a" + " " * tab_width + "b"
                     self.assertPrinted(result, reference_table([[cell, "", "", "", "", "", " "]], False)
+                                       + NOTES)
+
+    def test_editorconfig_that_is_no_regular_file_is_passed_over(self):
+        # A FIFO without a writer would block the run for ever, /dev/urandom
+        # gives bytes without end: the parent's file gives the width.
+        records = [record("a\tb", "", "", "", "", "", "", "")]
+        makers = [("FIFO", os.mkfifo),
+                  ("link to /dev/urandom", lambda path: path.symlink_to("/dev/urandom")),
+                  ("link to /dev/zero", lambda path: path.symlink_to("/dev/zero"))]
+        with tempfile.TemporaryDirectory(prefix="pelmora-tabs-") as base, \
+                serve(json_reply(reply_body(records))) as server:
+            base = Path(base)
+            (base / ".editorconfig").write_text("[*]\nindent_size = 3\n")
+            for index, (name, make) in enumerate(makers):
+                with self.subTest(name):
+                    work = base / f"work-{index}"
+                    work.mkdir()
+                    make(work / ".editorconfig")
+                    result = query(server, env={"PWD": work}, cwd=work)
+                    self.assertPrinted(result, reference_table([["a   b", "", "", "", "", "", " "]], False)
                                        + NOTES)
 
 

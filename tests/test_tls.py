@@ -1,5 +1,6 @@
-# TLS as the service sees it: the ClientHello's extensions, refused servers
-# and chains, and root files that are empty, broken or partly unusable.
+# TLS as the service sees it: the ClientHello's extensions, names with a
+# final dot, refused servers and chains, and root files that are empty,
+# broken or partly unusable.
 import ssl
 import unittest
 from pathlib import Path
@@ -7,7 +8,7 @@ from pathlib import Path
 import client_hello
 from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, TEST_BUILD, ProcessTest, about_block,
                      pki, query, run, serve, write_file)
-from https_server import json_reply
+from https_server import json_reply, redirect
 
 X25519MLKEM768, X25519, SECP256R1, SECP384R1, SECP521R1 = 0x11EC, 0x001D, 0x0017, 0x0018, 0x0019
 TLS13, TLS12 = 0x0304, 0x0303
@@ -43,6 +44,34 @@ class ClientHello(ProcessTest):
         self.assertEqual(hello.supported_versions(), [TLS13, TLS12])
         [request] = server.requests
         self.assertTrue(request.raw.startswith(f"POST {SERVICE_PATH} HTTP/1.1\r\n".encode()))
+
+
+class NameWithItsFinalDot(ProcessTest):
+    """`localhost.` is `localhost`: sent without the dot as the server name,
+    checked without it against the certificate."""
+
+    def test_origin_with_a_final_dot(self):
+        with serve(json_reply(CODE_ONE)) as server:
+            result = query(server, env={"PELMORA_TEST_ORIGIN": f"https://localhost.:{server.port}"})
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        [connection] = server.connections
+        self.assertEqual(connection.hello.server_names(), ["localhost"])
+
+    def test_certificate_for_another_name_is_still_refused(self):
+        with serve(json_reply(CODE_ONE), pki().other_name) as server:
+            origin = f"https://localhost.:{server.port}"
+            result = query(server, env={"PELMORA_TEST_ORIGIN": origin})
+        cause = self.assertTransportFailure(result, origin + SERVICE_PATH)
+        self.assertIn("certificate", cause.lower())
+        self.assertEqual(server.requests, [])
+
+    def test_redirect_to_a_name_with_a_final_dot(self):
+        with serve(json_reply(CODE_ONE)) as target:
+            location = f"https://localhost.:{target.port}/dot"
+            with serve(lambda request: redirect(302, location)) as server:
+                result = query(server)
+        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+        self.assertEqual([r.target for r in target.requests], ["/dot"])
 
 
 class Interoperability(ProcessTest):

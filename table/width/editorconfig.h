@@ -3,8 +3,7 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
-#include <istream>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -16,11 +15,23 @@ namespace pelmora::width {
 inline constexpr std::array<std::string_view, 6> kSourceExtensions = {
     ".py", ".js", ".ts", ".java", ".rs", ".go"};
 
-// The value of the first .editorconfig, from `dir` up to but not including
-// the root directory, that gives one; capped at kMaxTabWidth.
-std::optional<int> EditorConfigTabWidth(const std::filesystem::path& dir);
+// A line this long or longer, line feed left out, ends the reading of its
+// file.
+inline constexpr std::size_t kMaxEditorConfigLine = 65536;
 
-// The value one .editorconfig file gives, capped at kMaxTabWidth.
-std::optional<int> ReadEditorConfig(std::istream& in);
+// The most of one .editorconfig that is read, room for sixteen of the longest
+// lines. A bigger file is read up to it; the text after the last line feed
+// within it is a line whose end is not seen, and like a line over the
+// length limit it ends the reading, so a value cut short never counts.
+inline constexpr std::size_t kMaxEditorConfigBytes = 16 * kMaxEditorConfigLine;
+
+// The value of the first .editorconfig, from `dir` up to but not including
+// the root directory, that gives one; capped at kMaxTabWidth. Only regular
+// files are read: anything else named .editorconfig (a FIFO, a device, a
+// directory) is passed over like a file that cannot be read.
+std::optional<int> EditorConfigTabWidth(std::string_view dir);
+
+// The value the text of one .editorconfig gives, capped at kMaxTabWidth.
+std::optional<int> ReadEditorConfig(std::string_view text);
 
 }  // namespace pelmora::width

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace pelmora::width {
 namespace {
 
-std::optional<int> Read(const std::string& text) {
-    std::istringstream in(text);
-    return ReadEditorConfig(in);
-}
+std::optional<int> Read(const std::string& text) { return ReadEditorConfig(text); }
 
 TEST(ReadEditorConfig, TakesTheFirstValidValueOfAQualifyingSection) {
     struct Case {

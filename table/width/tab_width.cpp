@@ -2,12 +2,15 @@
 // project markers in the working directory, then the terminal type.
 #include "table/width/tab_width.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "table/width/editorconfig.h"
 #include "table/width/integer_text.h"
@@ -41,13 +44,18 @@ bool IsMarker(std::string_view name) {
                        [name](std::string_view ext) { return name.ends_with(ext); });
 }
 
-bool HoldsProjectMarker(const std::filesystem::path& dir) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-         it.increment(error)) {
-        if (IsMarker(it->path().filename().native())) return true;
+bool HoldsProjectMarker(const std::string& dir) {
+    DIR* entries = opendir(dir.c_str());
+    if (entries == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(entries)) {
+        if (IsMarker(entry->d_name)) {
+            found = true;
+            break;
+        }
     }
-    return false;
+    closedir(entries);
+    return found;
 }
 
 bool IsVt52(std::string_view term) { return text::LowerAscii(term).find("vt52") != std::string::npos; }
@@ -55,20 +63,24 @@ bool IsVt52(std::string_view term) { return text::LowerAscii(term).find("vt52") 
 // The working directory as the user's shell names it: $PWD when it is an
 // absolute name of this very directory (reached through a symbolic link,
 // say), otherwise the physical path.
-std::optional<std::filesystem::path> WorkingDirectory() {
-    std::error_code error;
-    if (const char* pwd = std::getenv("PWD"); pwd != nullptr && pwd[0] == '/' &&
-        std::filesystem::equivalent(pwd, ".", error)) {
-        return std::filesystem::path(pwd);
+std::optional<std::string> WorkingDirectory() {
+    struct stat named {};
+    struct stat current {};
+    if (const char* pwd = std::getenv("PWD"); pwd != nullptr && pwd[0] == '/' && stat(pwd, &named) == 0 &&
+        stat(".", &current) == 0 && named.st_dev == current.st_dev && named.st_ino == current.st_ino) {
+        return std::string(pwd);
     }
-    auto dir = std::filesystem::current_path(error);
-    if (error) return std::nullopt;
+    // Given no buffer, getcwd allocates one of the size needed (glibc, FreeBSD).
+    char* physical = getcwd(nullptr, 0);
+    if (physical == nullptr) return std::nullopt;
+    std::string dir(physical);
+    std::free(physical);
     return dir;
 }
 
 }  // namespace
 
-int DecideTabWidth(const EnvLookup& env, const std::optional<std::filesystem::path>& working_dir) {
+int DecideTabWidth(const EnvLookup& env, const std::optional<std::string>& working_dir) {
     if (const auto width = WidthFromVariables(env)) return *width;
     if (working_dir) {
         if (const auto width = EditorConfigTabWidth(*working_dir)) return *width;

@@ -2,8 +2,8 @@
 // Decided at the first call (environment, .editorconfig, project markers).
 #pragma once
 
-#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "table/width/env.h"
 
@@ -25,6 +25,6 @@ int TabWidth();
 // The decision behind TabWidth: TABWIDTH, TS, VIM_TABSTOP, then .editorconfig
 // files from `working_dir` up, then project markers in `working_dir`, then
 // TERM. Without a working directory only the variables count.
-int DecideTabWidth(const EnvLookup& env, const std::optional<std::filesystem::path>& working_dir);
+int DecideTabWidth(const EnvLookup& env, const std::optional<std::string>& working_dir);
 
 }  // namespace pelmora::width

@@ -3,11 +3,16 @@
 #include "table/width/tab_width.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "table/width/editorconfig.h"
 #include "table/width/fake_env.h"
 
 namespace pelmora::width {
@@ -16,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using Env = FakeEnv;
 
-int Decide(const Env& vars, const std::optional<fs::path>& dir) { return DecideTabWidth(LookupIn(vars), dir); }
+int Decide(const Env& vars, const std::optional<fs::path>& dir) {
+    return DecideTabWidth(LookupIn(vars), dir ? std::optional(dir->string()) : std::nullopt);
+}
 
 // A fresh directory per test, removed afterwards.
 class TabWidthDirTest : public ::testing::Test {
@@ -75,10 +82,52 @@ TEST_F(TabWidthDirTest, FindsTheNearestEditorConfigThatGivesAValue) {
     EXPECT_EQ(Decide({}, root_ / "a" / "b" / "c"), 5);
 }
 
-TEST_F(TabWidthDirTest, UnreadableEditorConfigIsNoMatch) {
+TEST_F(TabWidthDirTest, EditorConfigThatIsNoRegularFileIsNoMatch) {
     Write(".editorconfig", "[*]\ntab_width = 6\n");
-    fs::create_directories(root_ / "sub" / ".editorconfig");  // a directory cannot be read
+    const fs::path sub = root_ / "sub";
+    const fs::path name = sub / ".editorconfig";
+    // A FIFO without a writer would block a read for ever, the devices give
+    // bytes without end; none is read.
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"directory", [&] { fs::create_directory(name); }},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", name); }},
+        {"link to /dev/urandom", [&] { fs::create_symlink("/dev/urandom", name); }},
+        {"dangling link", [&] { fs::create_symlink(root_ / "gone", name); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(sub);
+        fs::create_directory(sub);
+        make();
+        EXPECT_EQ(Decide({}, sub), 6);
+    }
+}
+
+TEST_F(TabWidthDirTest, EditorConfigIsReadUpToItsBound) {
+    Write(".editorconfig", "[*]\ntab_width = 6\n");
+    // Comment lines that fill the bound but for `room` bytes, then `tail`.
+    const auto write_sub = [&](std::size_t room, const std::string& tail) {
+        const std::string line = "#" + std::string(1022, 'x') + "\n";
+        std::string text = "[*]\n";
+        while (text.size() + line.size() <= kMaxEditorConfigBytes - room) text += line;
+        text += std::string(kMaxEditorConfigBytes - room - text.size() - 1, '#') + "\n";
+        Write("sub/.editorconfig", text + tail);
+    };
+    write_sub(16, "tab_width = 3\n");  // within the bound
+    EXPECT_EQ(Decide({}, root_ / "sub"), 3);
+    write_sub(0, "tab_width = 3\n");  // beyond it
     EXPECT_EQ(Decide({}, root_ / "sub"), 6);
+    write_sub(13, "tab_width = 32\n");  // cut to "tab_width = 3" by the bound
+    EXPECT_EQ(Decide({}, root_ / "sub"), 6);
+    write_sub(13, "tab_width = 3");  // the whole file, the last line without its line feed
+    EXPECT_EQ(Decide({}, root_ / "sub"), 3);
+}
+
+TEST_F(TabWidthDirTest, SearchGoesUpFromNamesWithTrailingSlashes) {
+    Write("a/.editorconfig", "[*]\ntab_width = 5\n");
+    Write("a/b/empty", "");
+    EXPECT_EQ(Decide({}, fs::path(root_.string() + "/a/b//")), 5);
 }
 
 TEST_F(TabWidthDirTest, EditorConfigGoesBeforeMarkers) {

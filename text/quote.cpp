@@ -1,11 +1,11 @@
 // Double-quoted rendering of arbitrary bytes with backslash escapes, used
-// when an option value is echoed back in an error message.
-#include "cmd/quote.h"
+// wherever a message shows a value it was given: option values, addresses.
+#include "text/quote.h"
 
 #include "text/printable.h"
 #include "text/utf8.h"
 
-namespace pelmora {
+namespace pelmora::text {
 namespace {
 
 // Appends `digits` lower-case hex digits of `value`, most significant first.
@@ -22,7 +22,7 @@ void AppendEscapedRune(std::string& out, char32_t rune, std::string_view encoded
         out += static_cast<char>(rune);
         return;
     }
-    if (text::IsPrintable(rune)) {
+    if (IsPrintable(rune)) {
         out += encoded;
         return;
     }
@@ -55,7 +55,7 @@ std::string Quote(std::string_view text) {
     out.reserve(text.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
-        const text::DecodedRune decoded = text::DecodeRune(text, i);
+        const DecodedRune decoded = DecodeRune(text, i);
         if (decoded.valid) {
             AppendEscapedRune(out, decoded.rune, text.substr(i, decoded.size));
         } else {
@@ -68,4 +68,4 @@ std::string Quote(std::string_view text) {
     return out;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::text

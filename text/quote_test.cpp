@@ -1,6 +1,6 @@
-// Tests for quoting option values: which code points stay, which escapes
+// Tests of quoting: which code points stay, which escapes
 // replace the rest, and how bytes that are not UTF-8 are shown.
-#include "cmd/quote.h"
+#include "text/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,15 @@
 #include <utility>
 #include <vector>
 
-namespace pelmora {
+namespace pelmora::text {
 namespace {
 
 TEST(QuoteTest, EscapesWhatIsNotPrintable) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", R"("")"},
         {"yes", R"("yes")"},
+        // An ordinary address keeps every byte.
+        {"https://fx.example:8443/a/b?c=1&d=%20#e", R"("https://fx.example:8443/a/b?c=1&d=%20#e")"},
         {"a b\"c\\d", R"("a b\"c\\d")"},
         {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
         {std::string("\0\x01\x1b\x1f\x7f", 5), R"("\x00\x01\x1b\x1f\x7f")"},
@@ -36,4 +38,4 @@ TEST(QuoteTest, EscapesWhatIsNotPrintable) {
 }
 
 }  // namespace
-}  // namespace pelmora
+}  // namespace pelmora::text
