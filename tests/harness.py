@@ -19,6 +19,8 @@ TEST_BUILD = os.environ.get("PELMORA_TEST_BIN", "")
 # Runs executables of another architecture, e.g. "qemu-arm-static -L /usr/arm-linux-gnueabihf";
 # the program name is handed over with the emulator's -0 option.
 EMULATOR = os.environ.get("PELMORA_EMULATOR", "").split()
+# Built with AddressSanitizer, whose shadow memory no memory cap leaves room for.
+ADDRESS_SANITIZER = os.environ.get("PELMORA_ADDRESS_SANITIZER") == "1"
 WEB_ORIGIN = os.environ.get("PELMORA_WEB_ORIGIN", "")
 AUTHOR_SITE = os.environ.get("PELMORA_AUTHOR_SITE", "")
 AUTHOR_IM = os.environ.get("PELMORA_AUTHOR_IM", "")

@@ -5,7 +5,7 @@ import gzip
 import itertools
 import unittest
 
-from harness import EMULATOR, LABELS, NOTES, RULE, ProcessTest, query, serve
+from harness import ADDRESS_SANITIZER, EMULATOR, LABELS, NOTES, RULE, ProcessTest, query, serve
 from https_server import Reply, json_reply
 
 MIB = 1 << 20
@@ -28,6 +28,7 @@ def empty_records(count):
 
 
 @unittest.skipIf(EMULATOR, "prlimit would cap the emulator, not the program")
+@unittest.skipIf(ADDRESS_SANITIZER, "AddressSanitizer's shadow memory does not fit under the cap")
 class MemoryCap(ProcessTest):
     def test_a_million_empty_records_print_under_the_cap(self):
         with serve(gzip_body([empty_records(1_000_000)])) as server:
