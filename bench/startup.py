@@ -1,0 +1,97 @@
+# Start-up cost as whole processes, each comparison against a peer measured
+# in the same session: CPU time (user + sys) of each child from wait4, runs
+# taken in pairs with the order alternating, and instructions under callgrind.
+#
+#   python3 bench/startup.py RUNS NOP PELMORA PELMORA_TEST ONE_ROOT_PEM
+import os
+import re
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+
+# What start-up may cost, as ratios of medians.
+AUTHOR_VERSUS_NOTHING = 1.5
+BUNDLE_VERSUS_ONE_ROOT = 1.2
+
+ENV = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TZ": "UTC", "TERM": "xterm-256color",
+       "HOME": "/nonexistent"}
+
+
+def cpu_seconds(argv, env):
+    """User plus system CPU time of one run, its output discarded."""
+    with open(os.devnull, "wb") as sink:
+        pid = os.posix_spawn(argv[0], argv, env, file_actions=[
+            (os.POSIX_SPAWN_DUP2, sink.fileno(), 1), (os.POSIX_SPAWN_DUP2, sink.fileno(), 2)])
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"startup.py: {argv} ended with status {status}")
+    return usage.ru_utime + usage.ru_stime
+
+
+def instructions(argv, env):
+    """Instructions executed in user space, counted by callgrind."""
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *argv],
+                          env=env, capture_output=True, text=True, check=True)
+    return int(re.search(r"Collected : (\d+)", done.stderr).group(1))
+
+
+def compare(title, runs, subject, peer, target):
+    """Returns whether the subject's median CPU time is within `target` times
+    the peer's."""
+    (subject_argv, subject_env), (peer_argv, peer_env) = subject, peer
+    times = {"subject": [], "peer": []}
+    for i in range(runs):
+        order = [("subject", subject_argv, subject_env), ("peer", peer_argv, peer_env)]
+        for name, argv, env in order if i % 2 == 0 else reversed(order):
+            times[name].append(cpu_seconds(argv, env))
+    subject_ms = statistics.median(times["subject"]) * 1000
+    peer_ms = statistics.median(times["peer"]) * 1000
+    pair_ratio = statistics.median(s / p for s, p in zip(times["subject"], times["peer"]))
+    ratio = subject_ms / peer_ms
+    print(f"== {title}")
+    print(f"   CPU ms, median of {runs} paired runs: {subject_ms:.3f} vs {peer_ms:.3f}"
+          f"  ratio {ratio:.2f} (median of pair ratios {pair_ratio:.2f}), target <= {target}")
+    if shutil.which("valgrind"):
+        subject_ir, peer_ir = instructions(*subject), instructions(*peer)
+        print(f"   instructions (callgrind): {subject_ir:,} vs {peer_ir:,}"
+              f"  ratio {subject_ir / peer_ir:.2f}")
+    else:
+        print("   instructions: valgrind is not installed")
+    holds = ratio <= target
+    print(f"   {'holds' if holds else 'MISSES'}")
+    return holds
+
+
+def failed_query_cause(argv, env):
+    done = subprocess.run(argv, env=env, capture_output=True, text=True, check=True)
+    return done.stderr.strip()
+
+
+def main():
+    runs = int(sys.argv[1])
+    nop, product, test_build, one_root = sys.argv[2:6]
+    verdicts = [compare("pelmora -author / static do-nothing program", runs,
+                        ([product, "-author"], ENV), ([nop], ENV), AUTHOR_VERSUS_NOTHING)]
+
+    # Bound but not listening: every connection is refused at once, and no
+    # other process can take the port while the runs last.
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        origin = f"https://127.0.0.1:{closed.getsockname()[1]}"
+        bundle_env = {**ENV, "PELMORA_TEST_ORIGIN": origin}
+        one_root_env = {**bundle_env, "PELMORA_TEST_ROOTS": one_root}
+        for env in (bundle_env, one_root_env):
+            cause = failed_query_cause([test_build], env)
+            if f'Post "{origin}/' not in cause:
+                sys.exit(f"startup.py: the query did not fail at the connection: {cause}")
+        print(f"failed query: {cause}")
+        verdicts.append(compare("query to a closed port: compiled-in bundle / one-root file",
+                                runs, ([test_build], bundle_env), ([test_build], one_root_env),
+                                BUNDLE_VERSUS_ONE_ROOT))
+    return 0 if all(verdicts) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
