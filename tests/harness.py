@@ -100,9 +100,11 @@ class Run:
     seconds: float
 
 
-def run(binary, args=(), env=None, argv0=None, cwd=None):
+def run(binary, args=(), env=None, argv0=None, cwd=None, wrapper=()):
     """Runs `binary` in `cwd`, by default an empty working directory, with
-    only the variables below and `env` (a None value removes a variable)."""
+    only the variables below and `env` (a None value removes a variable).
+    `wrapper` is a command that runs the command line after it, e.g. in
+    another namespace; the program name is then the binary's."""
     environment = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LANG": "C.UTF-8",
                    "TERM": "xterm-256color"}
     for name, value in (env or {}).items():
@@ -115,7 +117,10 @@ def run(binary, args=(), env=None, argv0=None, cwd=None):
         environment.setdefault("HOME", empty)
         start = time.monotonic()
         if EMULATOR:
-            command, executable = [*EMULATOR, "-0", argv0 or binary, binary, *args], None
+            command, executable = [*wrapper, *EMULATOR, "-0", argv0 or binary, binary, *args], None
+        elif wrapper:
+            assert argv0 is None, "a wrapper runs the binary under its own name"
+            command, executable = [*wrapper, binary, *args], None
         else:
             command, executable = [argv0 or binary, *args], binary
         done = subprocess.run(command, executable=executable, env=environment,

@@ -1,5 +1,5 @@
-# TLS as the service sees it: the ClientHello's extensions, refused servers
-# and chains, and root files that are empty, broken or partly unusable.
+# TLS as the service sees it: the ClientHello and what cannot change it, refused
+# servers and chains, and root files that are empty, broken or partly unusable.
 import ssl
 import unittest
 from pathlib import Path
@@ -43,6 +43,29 @@ class ClientHello(ProcessTest):
         self.assertEqual(hello.supported_versions(), [TLS13, TLS12])
         [request] = server.requests
         self.assertTrue(request.raw.startswith(f"POST {SERVICE_PATH} HTTP/1.1\r\n".encode()))
+
+
+class HostConfiguration(ProcessTest):
+    # Were it read, this file would change the cipher suites and signature
+    # algorithms offered (the client sets its own groups and versions).
+    OPENSSL_CNF = ("openssl_conf = init\n"
+                   "[init]\nssl_conf = ssl\n"
+                   "[ssl]\nsystem_default = defaults\n"
+                   "[defaults]\nMinProtocol = TLSv1.3\nGroups = P-384\n"
+                   "CipherString = ECDHE-ECDSA-AES256-SHA\n"
+                   "Ciphersuites = TLS_AES_256_GCM_SHA384\n"
+                   "SignatureAlgorithms = ECDSA+SHA384\n")
+
+    def test_openssl_configuration_file_changes_nothing(self):
+        conf = write_file("host-openssl.cnf", self.OPENSSL_CNF)
+        hellos = []
+        for env in ({}, {"OPENSSL_CONF": conf}):
+            with self.subTest(env=env), serve(json_reply(CODE_ONE)) as server:
+                self.assertEqual(self.assertFailedQuery(query(server, env=env)), CODE_ONE_CAUSE)
+            [connection] = server.connections
+            self.assertIsNotNone(connection.hello, connection.hello_error)
+            hellos.append(connection.hello.fixed_parts())
+        self.assertEqual(hellos[1], hellos[0])
 
 
 class Interoperability(ProcessTest):
