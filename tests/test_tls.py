@@ -108,12 +108,16 @@ class Refusals(ProcessTest):
     def test_refused_servers(self):
         p = pki()
         host_roots = {"SSL_CERT_FILE": p.other_root.cert, "SSL_CERT_DIR": p.hashed_dir(p.other_root)}
+        # The compiled-in bundle, looked up by subject, does not hold the test root.
+        bundle = {"PELMORA_TEST_ROOTS": None, "SSL_CERT_FILE": p.root.cert,
+                  "SSL_CERT_DIR": p.hashed_dir(p.root)}
         legacy = {"tls_versions": (ssl.TLSVersion.TLSv1, ssl.TLSVersion.TLSv1_1),
                   "ciphers": "DEFAULT:@SECLEVEL=0"}
         cases = [
             ("TLS 1.0 and 1.1 only", p.localhost, legacy, {}, False),
             ("root not in the roots file", p.foreign, {}, {}, True),
             ("root only in the host's store", p.foreign, {}, host_roots, True),
+            ("root not in the compiled-in bundle", p.localhost, {}, bundle, True),
             ("certificate for another name", p.other_name, {}, {}, True),
             ("name only in the subject's common name", p.subject_only, {}, {}, True),
             ("expired certificate", p.expired, {}, {}, True),
