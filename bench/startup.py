@@ -2,7 +2,7 @@
 # in the same session: CPU time (user + sys) of each child from wait4, runs
 # taken in pairs with the order alternating, and instructions under callgrind.
 #
-#   python3 bench/startup.py RUNS NOP PELMORA PELMORA_TEST ONE_ROOT_PEM
+#   python3 bench/startup.py RUNS NOTHING PELMORA PELMORA_TEST ONE_ROOT_PEM  (see startup.sh)
 import os
 import re
 import shutil
@@ -38,8 +38,9 @@ def instructions(argv, env):
 
 
 def compare(title, runs, subject, peer, target):
-    """Returns whether the subject's median CPU time is within `target` times
-    the peer's."""
+    """Prints the medians and ratios of `subject` and `peer`, each (argv, env),
+    and returns whether the subject's median CPU time is within `target`
+    times the peer's."""
     (subject_argv, subject_env), (peer_argv, peer_env) = subject, peer
     times = {"subject": [], "peer": []}
     for i in range(runs):
@@ -71,9 +72,9 @@ def failed_query_cause(argv, env):
 
 def main():
     runs = int(sys.argv[1])
-    nop, product, test_build, one_root = sys.argv[2:6]
+    nothing, product, test_build, one_root = sys.argv[2:6]
     verdicts = [compare("pelmora -author / static do-nothing program", runs,
-                        ([product, "-author"], ENV), ([nop], ENV), AUTHOR_VERSUS_NOTHING)]
+                        ([product, "-author"], ENV), ([nothing], ENV), AUTHOR_VERSUS_NOTHING)]
 
     # Bound but not listening: every connection is refused at once, and no
     # other process can take the port while the runs last.
