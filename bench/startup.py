@@ -1,6 +1,6 @@
 # Start-up cost as whole processes, each comparison against a peer measured
-# in the same session: CPU time (user + sys) of each child from wait4, runs
-# taken in pairs with the order alternating, and instructions under callgrind.
+# in the same session: CPU time from wait4 and from perf stat, runs taken in
+# pairs with the order alternating, and instructions under callgrind.
 #
 #   python3 bench/startup.py RUNS NOTHING PELMORA PELMORA_TEST ONE_ROOT_PEM  (see startup.sh)
 import os
@@ -10,6 +10,7 @@ import socket
 import statistics
 import subprocess
 import sys
+import tempfile
 
 # What start-up may cost, as ratios of medians.
 AUTHOR_VERSUS_NOTHING = 1.5
@@ -20,7 +21,8 @@ ENV = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TZ": "UTC", "TERM": "xterm-2
 
 
 def cpu_seconds(argv, env):
-    """User plus system CPU time of one run, its output discarded."""
+    """User plus system CPU time of one run from wait4, exec and exit included;
+    its output is discarded."""
     with open(os.devnull, "wb") as sink:
         pid = os.posix_spawn(argv[0], argv, env, file_actions=[
             (os.POSIX_SPAWN_DUP2, sink.fileno(), 1), (os.POSIX_SPAWN_DUP2, sink.fileno(), 2)])
@@ -28,6 +30,21 @@ def cpu_seconds(argv, env):
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"startup.py: {argv} ended with status {status}")
     return usage.ru_utime + usage.ru_stime
+
+
+def task_clock_seconds(argv, env):
+    """CPU time of one run as perf stat counts it, from the moment exec
+    replaces the process image."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["perf", "stat", "-x", ",", "-e", "task-clock", "-o", report.name, "--", *argv],
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        line = next(line for line in report if "task-clock" in line)
+    return float(line.split(",")[0]) / 1000
+
+
+def perf_works():
+    return shutil.which("perf") is not None and subprocess.run(
+        ["perf", "stat", "-e", "task-clock", "true"], capture_output=True).returncode == 0
 
 
 def instructions(argv, env):
@@ -39,29 +56,35 @@ def instructions(argv, env):
 
 def compare(title, runs, subject, peer, target):
     """Prints the medians and ratios of `subject` and `peer`, each (argv, env),
-    and returns whether the subject's median CPU time is within `target`
-    times the peer's."""
-    (subject_argv, subject_env), (peer_argv, peer_env) = subject, peer
-    times = {"subject": [], "peer": []}
-    for i in range(runs):
-        order = [("subject", subject_argv, subject_env), ("peer", peer_argv, peer_env)]
-        for name, argv, env in order if i % 2 == 0 else reversed(order):
-            times[name].append(cpu_seconds(argv, env))
-    subject_ms = statistics.median(times["subject"]) * 1000
-    peer_ms = statistics.median(times["peer"]) * 1000
-    pair_ratio = statistics.median(s / p for s, p in zip(times["subject"], times["peer"]))
-    ratio = subject_ms / peer_ms
-    print(f"== {title}")
-    print(f"   CPU ms, median of {runs} paired runs: {subject_ms:.3f} vs {peer_ms:.3f}"
-          f"  ratio {ratio:.2f} (median of pair ratios {pair_ratio:.2f}), target <= {target}")
+    under each measure of CPU time, and returns whether the subject's median
+    is within `target` times the peer's under all of them."""
+    measures = [("CPU time (wait4)", cpu_seconds)]
+    if perf_works():
+        measures.append(("task-clock (perf stat)", task_clock_seconds))
+    print(f"== {title}, target <= {target}")
+    holds = True
+    for name, measure in measures:
+        times = {"subject": [], "peer": []}
+        for i in range(runs):
+            order = [("subject", subject), ("peer", peer)]
+            for who, (argv, env) in order if i % 2 == 0 else reversed(order):
+                times[who].append(measure(argv, env))
+        subject_ms = statistics.median(times["subject"]) * 1000
+        peer_ms = statistics.median(times["peer"]) * 1000
+        pair_ratio = statistics.median(s / p for s, p in zip(times["subject"], times["peer"]))
+        ratio = subject_ms / peer_ms
+        holds = holds and ratio <= target
+        print(f"   {name}, ms, medians of {runs} paired runs: {subject_ms:.3f} vs {peer_ms:.3f}"
+              f"  ratio {ratio:.2f} (median of pair ratios {pair_ratio:.2f})"
+              f"  {'holds' if ratio <= target else 'MISSES'}")
+    if not perf_works():
+        print("   task-clock: perf stat is not available")
     if shutil.which("valgrind"):
         subject_ir, peer_ir = instructions(*subject), instructions(*peer)
         print(f"   instructions (callgrind): {subject_ir:,} vs {peer_ir:,}"
               f"  ratio {subject_ir / peer_ir:.2f}")
     else:
         print("   instructions: valgrind is not installed")
-    holds = ratio <= target
-    print(f"   {'holds' if holds else 'MISSES'}")
     return holds
 
 
