@@ -47,7 +47,6 @@ class Deadline(ProcessTest):
         self.assertLess(len(server.requests), 8)
 
 
-
 def silent_name_server():
     """A UDP socket on port 53 of a free loopback address that takes queries
     and never answers them."""
