@@ -1,6 +1,5 @@
-# Start-up cost as whole processes, each comparison against a peer measured
-# in the same session: CPU time from wait4 and from perf stat, runs taken in
-# pairs with the order alternating, and instructions under callgrind.
+# Start-up cost as whole processes against peers run in the same session: CPU
+# time (wait4, perf stat) over alternating pairs, and instructions (callgrind).
 #
 #   python3 bench/startup.py RUNS NOTHING PELMORA PELMORA_TEST ONE_ROOT_PEM  (see startup.sh)
 import os
