@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Start-up cost as whole processes: `pelmora -author` beside a static program
-# that does nothing, and a query that fails at once with the compiled-in
-# bundle beside the same query with a one-root file (bench/startup.py).
+# Start-up cost (bench/startup.py): `pelmora -author` beside a static do-nothing program, and a
+# query failing at once with the compiled-in bundle beside one with a one-root file.
 #
 #   bench/startup.sh [RUNS]     paired runs per comparison, default 300
 #
