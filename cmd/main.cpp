@@ -5,7 +5,6 @@
 #include "cmd/standard_streams.h"
 #include "rates/endpoint.h"
 #include "rates/http_client.h"
-#include "rates/trust_store.h"
 #include "table/width/width.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +12,6 @@ int main(int argc, char** argv) {
     pelmora::width::InitEastAsianMode();
     pelmora::Options options;
     if (const auto status = pelmora::ParseCommandLine(argc, argv, options)) return *status;
-    pelmora::HttpClient client(pelmora::TrustStore::FromPem(pelmora::RootBundlePem()));
+    pelmora::HttpClient client(pelmora::TrustedRoots);
     return pelmora::RunMainFlow(options, client);
 }

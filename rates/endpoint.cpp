@@ -4,11 +4,12 @@
 
 #include "build_settings.h"
 #include "rates/data/root_bundle.h"
+#include "rates/data/root_index.h"
 
 namespace pelmora {
 
 std::string ServiceOrigin() { return "https://" + std::string(build_settings::kApiHost); }
 
-std::string RootBundlePem() { return std::string(RootBundle()); }
+Result<TrustStore> TrustedRoots() { return TrustStore::FromIndexedPem(RootBundle(), RootIndex()); }
 
 }  // namespace pelmora

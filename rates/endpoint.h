@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "rates/result.h"
+#include "rates/trust_store.h"
+
 namespace pelmora {
 
 // Scheme, host and optional port of the rate service, e.g. "https://host".
 std::string ServiceOrigin();
 
-// The PEM text the trust store is built from.
-std::string RootBundlePem();
+// The pool the client verifies against, made by its first request.
+Result<TrustStore> TrustedRoots();
 
 }  // namespace pelmora

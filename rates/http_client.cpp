@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "rates/deadline.h"
@@ -162,33 +163,67 @@ std::string HeaderFields::Canonical(std::string_view name) {
 }
 
 struct HttpClient::Impl {
+    explicit Impl(RootsSource source) : roots_source(source) {}
+
+    // The transfer, set up by the first call; the cause when it cannot be.
+    Result<CURL*> Transfer();
+
+    RootsSource roots_source;
+    std::optional<TrustStore> roots;
     CURL* easy = nullptr;
     std::array<char, CURL_ERROR_SIZE> error{};
     TlsSettings tls;
 };
 
-HttpClient::HttpClient(TrustStore roots) : roots_(std::move(roots)), impl_(std::make_unique<Impl>()) {
-    // The host's OpenSSL configuration file must not change what is trusted
-    // or offered.
-    OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+Result<CURL*> HttpClient::Impl::Transfer() {
+    if (easy != nullptr) return easy;
+    // Before any other OpenSSL call: once OpenSSL is initialised without its
+    // configuration file, no later call loads the host's (libcurl's own
+    // initialisation asks for it), however OpenSSL was built.
+    if (OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) != 1) {
+        return Error{"cannot initialise OpenSSL"};
+    }
     // libcurl would write every session's secrets to the file this names.
     unsetenv("SSLKEYLOGFILE");
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURL* easy = curl_easy_init();
-    impl_->easy = easy;
-    if (easy == nullptr) return;
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, impl_->error.data());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    impl_->tls.roots = roots_.store();
-    ApplyTlsSettings(easy, impl_->tls);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    if (const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+        return Error{std::string("cannot initialise libcurl: ") + curl_easy_strerror(rc)};
+    }
+    if (!roots) {
+        Result<TrustStore> made = roots_source();
+        if (!made.ok()) return made.error();
+        roots.emplace(std::move(made.value()));
+    }
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr) return Error{"cannot create a transfer"};
+    // No proxy, whatever the environment names: an empty proxy and no host
+    // to use one for. A libcurl built without proxies knows neither option.
+    for (const CURLcode rc : {curl_easy_setopt(handle, CURLOPT_PROXY, ""),
+                              curl_easy_setopt(handle, CURLOPT_NOPROXY, "*")}) {
+        if (rc != CURLE_OK && rc != CURLE_UNKNOWN_OPTION) {
+            curl_easy_cleanup(handle);
+            return Error{std::string("cannot turn proxies off: ") + curl_easy_strerror(rc)};
+        }
+    }
+    // A name lookup still running when the deadline ends the request is left
+    // behind, not waited for: the run ends within the deadline, not when the
+    // resolver gives up.
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error.data());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    tls.roots = roots->store();
+    ApplyTlsSettings(handle, tls);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    easy = handle;
+    return easy;
 }
+
+HttpClient::HttpClient(RootsSource roots) : impl_(std::make_unique<Impl>(roots)) {}
 
 HttpClient::~HttpClient() {
     if (impl_->easy != nullptr) curl_easy_cleanup(impl_->easy);
@@ -198,8 +233,9 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
     // A failure is named after the first request's method, also when a
     // redirect has turned it into another.
     const std::string op = OperationName(request.method);
-    CURL* easy = impl_->easy;
-    if (easy == nullptr) return Error{RequestFailure(op, request.url, "cannot create a transfer")};
+    Result<CURL*> transfer = impl_->Transfer();
+    if (!transfer.ok()) return Error{RequestFailure(op, request.url, transfer.error().message)};
+    CURL* easy = transfer.value();
     const Deadline deadline = Deadline::After(kTimeout);
     HttpMethod method = request.method;
     std::string url = request.url;

@@ -50,20 +50,24 @@ public:
     // Requests sent in all, the first one and every redirect's.
     static constexpr int kMaxRequests = 10;
 
-    explicit HttpClient(TrustStore roots);
+    // Makes the pool the client verifies against; called by the first request.
+    using RootsSource = Result<TrustStore> (*)();
+
+    // Only keeps `roots`: OpenSSL, libcurl, the pool and the transfer are set
+    // up by the first request, so a run that sends none pays for none of them.
+    explicit HttpClient(RootsSource roots);
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
     ~HttpClient();
 
     // Sends the request, follows redirects and reads the whole reply body.
-    // A failure before a reply arrived reads `Post "<url>": <cause>`, the
-    // address quoted by text::Quote; a failure while reading the body is the
-    // cause alone.
+    // A failure before a reply arrived, setting up the client included, reads
+    // `Post "<url>": <cause>`, the address quoted by text::Quote; a failure
+    // while reading the body is the cause alone.
     Result<HttpReply> Do(const HttpRequest& request);
 
 private:
     struct Impl;
-    TrustStore roots_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,11 +1,12 @@
-# Parser for the first TLS record a client sends: its ClientHello and the
-# extensions the tests look at (server name, groups, versions, ALPN).
+# Parser for the first TLS record a client sends: its ClientHello, its cipher
+# suites and the extensions the tests look at (server name, groups, versions, ALPN).
 from dataclasses import dataclass
 
 SERVER_NAME = 0
 SUPPORTED_GROUPS = 10
 ALPN = 16
 SUPPORTED_VERSIONS = 43
+KEY_SHARE = 51
 
 
 class Reader:
@@ -32,7 +33,22 @@ class Reader:
 
 @dataclass
 class ClientHello:
+    cipher_suites: list
     extensions: list  # (type, data) in the order sent
+
+    def fixed_parts(self):
+        """What a client sends alike on every connection: the cipher suites and
+        the extensions in order, each key share reduced to its group."""
+        extensions = []
+        for kind, data in self.extensions:
+            if kind == KEY_SHARE:
+                shares, groups = Reader(data).vector(2), []
+                while not shares.done():
+                    groups.append(shares.number(2))
+                    shares.vector(2)
+                data = groups
+            extensions.append((kind, data))
+        return self.cipher_suites, extensions
 
     def extension(self, kind):
         return next((data for t, data in self.extensions if t == kind), None)
@@ -81,7 +97,10 @@ def parse_client_hello(record):
     hello = fragment.vector(3)
     hello.take(2 + 32)          # legacy version, random
     hello.vector(1)             # session id
-    hello.vector(2)             # cipher suites
+    suites = hello.vector(2)
+    cipher_suites = []
+    while not suites.done():
+        cipher_suites.append(suites.number(2))
     hello.vector(1)             # compression methods
     extensions = []
     if not hello.done():
@@ -89,4 +108,4 @@ def parse_client_hello(record):
         while not block.done():
             kind = block.number(2)
             extensions.append((kind, block.vector(2).data))
-    return ClientHello(extensions)
+    return ClientHello(cipher_suites, extensions)

@@ -102,11 +102,13 @@ class Run:
     seconds: float
 
 
-def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=()):
+def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), wrapper=()):
     """Runs `binary` in `cwd`, by default an empty working directory, with
     only the variables below and `env` (a None value removes a variable),
-    with the standard descriptors in `closed` closed (not with `argv0`), and
-    under the resource `limits` of prlimit (e.g. ["--as=536870912"])."""
+    with the standard descriptors in `closed` closed (not with `argv0`),
+    under the resource `limits` of prlimit (e.g. ["--as=536870912"]), and
+    through `wrapper`, a command that runs the command line after it, e.g. in
+    another namespace (the program name is then the binary's)."""
     environment = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LANG": "C.UTF-8",
                    "TERM": "xterm-256color"}
     for name, value in (env or {}).items():
@@ -119,7 +121,10 @@ def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=()):
         environment.setdefault("HOME", empty)
         start = time.monotonic()
         if EMULATOR:
-            command, executable = [*EMULATOR, "-0", argv0 or binary, binary, *args], None
+            command, executable = [*wrapper, *EMULATOR, "-0", argv0 or binary, binary, *args], None
+        elif wrapper:
+            assert argv0 is None, "a wrapper runs the binary under its own name"
+            command, executable = [*wrapper, binary, *args], None
         else:
             command, executable = [argv0 or binary, *args], binary
         if closed:

@@ -1,10 +1,12 @@
 # Command line through the real executables: about block, help, option
 # errors, exit statuses, and which arguments lead to the rate query.
 import datetime
+import os
 import unittest
+from pathlib import Path
 
 from harness import (CODE_ONE, CODE_ONE_CAUSE, ERROR_LINE, PRODUCT, TEST_BUILD, ProcessTest,
-                     about_block, help_text, query, run, serve)
+                     about_block, help_text, pki, query, run, serve)
 from https_server import json_reply
 
 
@@ -21,6 +23,14 @@ class AboutBlock(ProcessTest):
                     self.assertEqual((result.status, result.stdout, result.stderr),
                                      (0, about_block(), b""))
         self.assertEqual(server.connections, [])
+
+    def test_about_block_reads_no_roots(self):
+        # Opening a FIFO without a writer blocks: the run would never end.
+        fifo = Path(pki().dir) / "roots-fifo.pem"
+        if not fifo.exists():
+            os.mkfifo(fifo)
+        result = run(TEST_BUILD, ["-author"], {"PELMORA_TEST_ROOTS": fifo})
+        self.assertEqual((result.status, result.stdout, result.stderr), (0, about_block(), b""))
 
     def test_product_prints_about_block(self):
         result = run(PRODUCT, ["-author"])

@@ -91,15 +91,17 @@ class HeaderBlockLimit(ProcessTest):
 
 class Proxies(ProcessTest):
     def test_proxy_variables_are_ignored(self):
-        with TcpTrap() as proxy, serve(json_reply(CODE_ONE)) as server:
-            env = {name: proxy.address for name in
-                   ("http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy")}
-            env["NO_PROXY"] = "example.invalid"
-            result = query(server, env=env)
-        self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
-        self.assertEqual(proxy.connection_count, 0)
-        [request] = server.requests
-        self.assertEqual(request.raw, expected_request(f"localhost:{server.port}"))
+        for scheme in ("http://", "socks5h://", ""):
+            with self.subTest(scheme=scheme), TcpTrap() as proxy, \
+                    serve(json_reply(CODE_ONE)) as server:
+                env = {name: f"{scheme}127.0.0.1:{proxy.port}" for name in
+                       ("http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy")}
+                env["NO_PROXY"] = "example.invalid"
+                result = query(server, env=env)
+            self.assertEqual(self.assertFailedQuery(result), CODE_ONE_CAUSE)
+            self.assertEqual(proxy.connection_count, 0)
+            [request] = server.requests
+            self.assertEqual(request.raw, expected_request(f"localhost:{server.port}"))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
-# TLS as the service sees it: the ClientHello's extensions, names with a
-# final dot, refused servers and chains, and root files that are empty,
+# TLS as the service sees it: the ClientHello and what cannot change it, names
+# with a final dot, refused servers and chains, and root files that are empty,
 # broken or partly unusable.
 import ssl
 import unittest
@@ -74,6 +74,29 @@ class NameWithItsFinalDot(ProcessTest):
         self.assertEqual([r.target for r in target.requests], ["/dot"])
 
 
+class HostConfiguration(ProcessTest):
+    # Were it read, this file would change the cipher suites and signature
+    # algorithms offered (the client sets its own groups and versions).
+    OPENSSL_CNF = ("openssl_conf = init\n"
+                   "[init]\nssl_conf = ssl\n"
+                   "[ssl]\nsystem_default = defaults\n"
+                   "[defaults]\nMinProtocol = TLSv1.3\nGroups = P-384\n"
+                   "CipherString = ECDHE-ECDSA-AES256-SHA\n"
+                   "Ciphersuites = TLS_AES_256_GCM_SHA384\n"
+                   "SignatureAlgorithms = ECDSA+SHA384\n")
+
+    def test_openssl_configuration_file_changes_nothing(self):
+        conf = write_file("host-openssl.cnf", self.OPENSSL_CNF)
+        hellos = []
+        for env in ({}, {"OPENSSL_CONF": conf}):
+            with self.subTest(env=env), serve(json_reply(CODE_ONE)) as server:
+                self.assertEqual(self.assertFailedQuery(query(server, env=env)), CODE_ONE_CAUSE)
+            [connection] = server.connections
+            self.assertIsNotNone(connection.hello, connection.hello_error)
+            hellos.append(connection.hello.fixed_parts())
+        self.assertEqual(hellos[1], hellos[0])
+
+
 class Interoperability(ProcessTest):
     """Servers of today that the client must talk to."""
 
@@ -114,12 +137,16 @@ class Refusals(ProcessTest):
     def test_refused_servers(self):
         p = pki()
         host_roots = {"SSL_CERT_FILE": p.other_root.cert, "SSL_CERT_DIR": p.hashed_dir(p.other_root)}
+        # The compiled-in bundle, looked up by subject, does not hold the test root.
+        bundle = {"PELMORA_TEST_ROOTS": None, "SSL_CERT_FILE": p.root.cert,
+                  "SSL_CERT_DIR": p.hashed_dir(p.root)}
         legacy = {"tls_versions": (ssl.TLSVersion.TLSv1, ssl.TLSVersion.TLSv1_1),
                   "ciphers": "DEFAULT:@SECLEVEL=0"}
         cases = [
             ("TLS 1.0 and 1.1 only", p.localhost, legacy, {}, False),
             ("root not in the roots file", p.foreign, {}, {}, True),
             ("root only in the host's store", p.foreign, {}, host_roots, True),
+            ("root not in the compiled-in bundle", p.localhost, {}, bundle, True),
             ("certificate for another name", p.other_name, {}, {}, True),
             ("name only in the subject's common name", p.subject_only, {}, {}, True),
             ("expired certificate", p.expired, {}, {}, True),
