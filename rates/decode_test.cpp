@@ -133,6 +133,12 @@ const Case kCases[] = {
     {"invalid UTF-8",
      "{\"data\":[{\"currencyCHName\":\"美\xFF元\",\"cashBuy\":\"\xED\xA0\x80\"}]}",
      {.Data = {{{"CurrencyCHName", "美" + kFffd + "元"}, {"CashBuy", kFffd + kFffd + kFffd}}}}},
+    {"changed texts of every length beside texts read in place",
+     R"({"message":"\u0041)" + std::string(70000, 'm') + R"(","data":[{"cashBuy":"\n","cashSell":"plain",)"
+     R"("reference":")" + std::string(300, 'r') + R"(\t"},{"cashBuy":"\"q\""}]})",
+     {.Message = "A" + std::string(70000, 'm'),
+      .Data = {{{"CashBuy", "\n"}, {"CashSell", "plain"}, {"Reference", std::string(300, 'r') + "\t"}},
+               {{"CashBuy", "\"q\""}}}}},
 
     // The int32 code.
     {"int32 minimum", R"({"code":-2147483648})", {.Code = -2147483648}},
