@@ -97,7 +97,7 @@ def library(path):
 start = next(i for i, l in enumerate(lines) if l.startswith("Linker script and memory map"))
 size_of = collections.Counter()
 pending = None
-keep = re.compile(r"^ (\.(text|rodata|data|init_array|fini_array|eh_frame|gcc_except_table|tdata|data\.rel\.ro|init|fini)[^ ]*|__libc_[^ ]*)")
+keep = re.compile(r"^ (\.(text|rodata|data|init_array|fini_array|eh_frame|gcc_except_table|tdata|data\.rel\.ro|init|fini|ARM\.exidx|ARM\.extab)[^ ]*|__libc_[^ ]*)")
 entry = re.compile(r"^\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S.*)$")
 for line in lines[start:]:
     m = keep.match(line)
