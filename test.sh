@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests and the process-level
 # suite against local HTTPS servers, natively, under AddressSanitizer and
-# UBSan, and for 32-bit ARM under emulation, plus a short run of each fuzz
-# target. The executable stays at build/pelmora.
+# UBSan, and for 32-bit and 64-bit ARM under emulation, plus a short run of
+# each fuzz target. The executable stays at build/pelmora.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh base
@@ -13,5 +13,6 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 # target for 20 seconds from its seed corpus.
 fuzz/sanitize.sh
 fuzz/run.sh 20
-# The process-level suite against the 32-bit ARM build, under emulation.
-tools/test-arm.sh
+# The process-level suite against the 32-bit and the 64-bit ARM builds, under
+# emulation.
+tools/test-arm.sh armhf aarch64

@@ -3,41 +3,66 @@
 # Debian's source packages of its stable release, into a cache outside the
 # work tree. Prints the install prefix on standard output.
 #
-#   tools/deps.sh [native|armhf]
+#   tools/deps.sh [native|armhf|aarch64]
 #
 # The cache lives in $PELMORA_DEPS_CACHE (default ~/.cache/pelmora-deps), one
-# directory per target and versions, so fresh clones on the same machine reuse
-# it. The machine's apt configuration is left untouched: sources are fetched
+# directory per target, recipe and versions, so fresh clones on the same
+# machine reuse it. A complete directory is reused without asking the archive;
+# with PELMORA_DEPS_REFRESH=1 the archive index is read again and a newer
+# served version (a security release) is built beside the old one.
+# The machine's apt configuration is left untouched: sources are fetched
 # through a private sources file and list directory.
+#
+# The libraries are built for a neutral prefix (/usr/local) and installed into
+# the cache with DESTDIR, so that no directory of this machine is compiled
+# into them; two caches in different directories hold the same bytes.
 set -euo pipefail
 
 target=${1:-native}
 cache=${PELMORA_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/pelmora-deps}
 # Bump when the way the libraries are configured or patched changes.
-recipe=r2
+recipe=r3
 
 case $target in
-native) host_triplet= ;;
-armhf) host_triplet=arm-linux-gnueabihf ;;
-*) echo "deps.sh: unknown target '$target' (native or armhf)" >&2; exit 2 ;;
+native)
+    host_triplet=
+    case $(uname -m) in
+    x86_64) openssl_target=linux-x86_64 ;;
+    aarch64) openssl_target=linux-aarch64 ;;
+    armv7*) openssl_target=linux-armv4 ;;
+    *) openssl_target= ;; # OpenSSL guesses
+    esac
+    ;;
+armhf) host_triplet=arm-linux-gnueabihf openssl_target=linux-armv4 ;;
+aarch64) host_triplet=aarch64-linux-gnu openssl_target=linux-aarch64 ;;
+*) echo "deps.sh: unknown target '$target' (native, armhf or aarch64)" >&2; exit 2 ;;
 esac
 
 log() { echo "deps.sh: $*" >&2; }
+die() { echo "deps.sh: $*" >&2; exit 1; }
 
-# One build per cache at a time; whoever waits reuses what the first built.
+latest_complete() {
+    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*/.complete 2>/dev/null | sort -V | tail -n 1 || true
+}
+reuse() {
+    local existing
+    existing=$(latest_complete)
+    if [ -n "$existing" ] && [ "${PELMORA_DEPS_REFRESH:-0}" = 0 ]; then
+        dirname "$existing"
+        exit 0
+    fi
+}
+# A finished directory (.complete is written last) needs no lock; one build
+# per cache at a time, and whoever waited reuses what the first built.
+reuse
 mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9
-
-existing=$(ls -d "$cache/$target"-"$recipe"-openssl-*-curl-*-zlib-*/.complete 2>/dev/null | sort -V | tail -n 1 || true)
-if [ -n "$existing" ]; then
-    dirname "$existing"
-    exit 0
-fi
+reuse
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/lists/partial" "$work/src"
+mkdir -p "$work/lists/partial" "$work/src" "$work/stage"
 cat >"$work/sources.list" <<'EOF'
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security trixie-security main
@@ -73,62 +98,143 @@ upstream() { local v=${1#*:}; v=${v%-*}; echo "${v##*really}"; }
 openssl_up=$(upstream "$openssl_v")
 curl_up=$(upstream "$curl_v")
 zlib_up=$(upstream "$zlib_v")
-case $openssl_up in 3.[5-9]* | 3.[1-9][0-9]* | [4-9].*) ;; *) log "OpenSSL $openssl_up is older than 3.5"; exit 1 ;; esac
+case $openssl_up in 3.[5-9]* | 3.[1-9][0-9]* | [4-9].*) ;; *) die "OpenSSL $openssl_up is older than 3.5" ;; esac
 
 prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up"
+if [ -e "$prefix/.complete" ]; then
+    log "the newest served versions are built already"
+    echo "$prefix"
+    exit 0
+fi
 rm -rf "$prefix"
 mkdir -p "$prefix"
 jobs=$(nproc)
 srcdir() { find "$work/src" -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+# The packages' own release dates stand for "now" wherever a build records a
+# time, so that two builds give the same bytes.
+release_date() { dpkg-parsechangelog -l "$(srcdir "$1")/debian/changelog" -STimestamp; }
 
+# What pelmora's code is compiled with too: one section per function and
+# object, so that the final link drops what nothing calls.
+sections="-ffunction-sections -fdata-sections"
+cross_cppflags=
 if [ -n "$host_triplet" ]; then
     export CC=$host_triplet-gcc AR=$host_triplet-ar RANLIB=$host_triplet-ranlib
-    # 64-bit time_t, so that time stamps stay right after 2038.
-    export CPPFLAGS="-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
+    command -v "$CC" >/dev/null || die "$CC is missing (tools/setup.sh $target installs it)"
 fi
+if [ "$target" = armhf ]; then
+    # 64-bit time_t, so that time stamps stay right after 2038.
+    cross_cppflags="-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
+fi
+
+# Copies what "make install DESTDIR=stage" put under /usr/local into the
+# cache, without the files that would name /usr/local to a later consumer
+# (pkg-config, CMake and libtool descriptions, curl-config).
+take_stage() {
+    cp -a "$work/stage/usr/local/." "$prefix/"
+    rm -rf "$work/stage"/* "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin"
+    rm -f "$prefix"/lib/*.la
+}
+
+# Keeps a package's licence text where tools/release.sh finds it.
+keep_licence() {
+    mkdir -p "$prefix/share/licenses/$1"
+    cp "$2" "$prefix/share/licenses/$1/"
+}
 
 log "building zlib $zlib_up"
 (
     cd "$(srcdir zlib)"
-    CFLAGS="-O2 -fPIC ${CPPFLAGS:-}" ./configure --static --prefix="$prefix" >&2
+    # -O2: inflate speed matters for large replies.
+    CFLAGS="-O2 -fPIC $sections -ffile-prefix-map=$PWD=zlib $cross_cppflags" \
+        ./configure --static --prefix=/usr/local >&2
     make -j"$jobs" libz.a >&2
     mkdir -p "$prefix/lib" "$prefix/include"
     cp libz.a "$prefix/lib/"
     cp zlib.h zconf.h "$prefix/include/"
+    keep_licence zlib LICENSE
 )
 
 log "building OpenSSL $openssl_up"
 (
     cd "$(srcdir openssl)"
-    os_target=linux-x86_64
-    extra=()
-    if [ -n "$host_triplet" ]; then
-        os_target=linux-armv4
-        extra=(-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64)
-    fi
-    ./Configure "$os_target" --prefix="$prefix" --libdir=lib --openssldir=/etc/ssl \
-        no-shared no-apps no-tests no-docs no-dso no-engine no-module no-legacy \
-        no-ui-console no-autoload-config "${extra[@]}" >&2
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(release_date openssl)
+    # A TLS 1.2/1.3 client: RSA, RSA-PSS, ECDSA, EdDSA, X25519, ML-KEM,
+    # P-256/384/521, DH (the default TLS 1.2 list offers DHE suites), AES-GCM,
+    # AES-CBC, ChaCha20-Poly1305, SHA-1, SHA-2 (SHA-3 is not separable). Every
+    # other algorithm, protocol and subsystem is left out; Configure refuses
+    # an option it does not know, so each one below exists in this version.
+    # no-multiblock: the pipelined writes of large TLS 1.2 CBC records (a
+    # server's business) with their multi-buffer SHA code. The assembler paths
+    # stay on. Error strings stay (libcurl's messages quote them); source file
+    # names in errors do not.
+    drop=(
+        # build products and loading at run time
+        no-shared no-apps no-tests no-docs no-dso no-module no-engine no-legacy
+        no-ui-console no-autoload-config no-deprecated no-filenames
+        # protocols and TLS extensions no handshake of ours reaches
+        no-ssl3 no-tls1 no-tls1_1 no-dtls no-dgram no-quic no-srp no-psk no-srtp
+        no-nextprotoneg no-ssl-trace no-tfo no-comp no-ct no-ocsp no-http
+        no-integrity-only-ciphers no-multiblock
+        # message formats and protocols beside TLS
+        no-cms no-ts no-cmp no-rfc3779 no-async no-thread-pool
+        # legacy, national and unused algorithms
+        no-aria no-bf no-blake2 no-argon2 no-camellia no-cast no-des no-idea
+        no-md4 no-mdc2 no-rc2 no-rc4 no-rc5 no-rmd160 no-seed no-whirlpool
+        no-sm2 no-sm3 no-sm4 no-gost no-ec2m no-dsa no-ml-dsa no-slh-dsa
+        no-ocb no-siv no-cmac no-siphash no-scrypt
+    )
+    # The AVX-512 AES-GCM and AES-XTS code is 700 kB of machine code; the
+    # AES-NI/AVX code beside it stays and encrypts at gigabytes a second.
+    # The generators emit stubs that report no AVX-512 when told so.
+    for file in crypto/modes/asm/aes-gcm-avx512.pl crypto/aes/asm/aesni-xts-avx512.pl; do
+        [ -f "$file" ] && grep -q '^open OUT' "$file" ||
+            die "the OpenSSL patch 'no AVX-512 in $file' does not apply: no 'open OUT' line in OpenSSL $openssl_up"
+        sed -i '0,/^open OUT/s//$avx512vaes = 0; # tools\/deps.sh: stubs only\nopen OUT/' "$file"
+        grep -Fq '$avx512vaes = 0; # tools/deps.sh' "$file" ||
+            die "the OpenSSL patch 'no AVX-512 in $file' did not apply"
+    done
+    ./Configure $openssl_target --prefix=/usr/local --libdir=lib --openssldir=/etc/ssl \
+        "${drop[@]}" -Os $sections $cross_cppflags >&2
     make -j"$jobs" build_libs >&2
-    make install_dev >&2
+    make install_dev DESTDIR="$work/stage" >&2
+    take_stage
+    keep_licence openssl LICENSE.txt
 )
 
 log "building curl $curl_up"
 (
     cd "$(srcdir curl)"
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(release_date curl)
+    # Sets "#define NAME VALUE" in a file and stops, naming the patch, when
+    # the file has no such line.
+    patch_define() {
+        local file=$1 name=$2 value=$3
+        if ! grep -Eq "^#define $name[[:space:]]" "$file"; then
+            die "the curl patch '$name = $value' does not apply: $file of curl $curl_up has no '#define $name'"
+        fi
+        sed -i -E "s/^(#define $name[[:space:]]+).*/\\1$value/" "$file"
+        grep -Fq "$value" <(grep -E "^#define $name[[:space:]]" "$file") ||
+            die "the curl patch '$name = $value' did not apply to $file of curl $curl_up"
+    }
     # The reply header block may be as large as 10 MiB, one line included,
     # and hold any number of fields within that size.
-    sed -i -E 's/^(#define MAX_HTTP_RESP_HEADER_SIZE[[:space:]]+).*/\1(10*1024*1024)/' lib/http.h
-    sed -i -E 's/^(#define MAX_HTTP_RESP_HEADER_COUNT[[:space:]]+).*/\1(10*1024*1024)/' lib/http.h
-    sed -i -E 's/^(#define CURL_MAX_HTTP_HEADER[[:space:]]+).*/\1(10*1024*1024)/' include/curl/curl.h
-    grep -q 'MAX_HTTP_RESP_HEADER_SIZE (10\*1024\*1024)' lib/http.h
-    grep -q 'CURL_MAX_HTTP_HEADER (10\*1024\*1024)' include/curl/curl.h
-    grep -q 'MAX_HTTP_RESP_HEADER_COUNT (10\*1024\*1024)' lib/http.h
+    patch_define lib/http.h MAX_HTTP_RESP_HEADER_SIZE '(10*1024*1024)'
+    patch_define lib/http.h MAX_HTTP_RESP_HEADER_COUNT '(10*1024*1024)'
+    patch_define include/curl/curl.h CURL_MAX_HTTP_HEADER '(10*1024*1024)'
     host_opt=()
     [ -z "$host_triplet" ] || host_opt=(--host="$host_triplet")
-    PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix="$prefix" \
+    # HTTP/1.1 over TLS with the threaded resolver and nothing else: no
+    # proxies, cookies, authentication, other protocols, HTTP/2 or 3, IDN,
+    # PSL, netrc, alt-svc, HSTS, DoH. pelmora decodes gzip itself, so libcurl
+    # goes without zlib. Verbose strings stay: without them libcurl's error
+    # texts lose the system's reason (see DEVELOPERS.md).
+    CFLAGS="-Os $sections -ffile-prefix-map=$PWD=curl $cross_cppflags" \
+    PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix=/usr/local \
         --disable-shared --enable-static --with-pic \
-        --with-openssl="$prefix" --with-zlib="$prefix" \
+        --with-openssl="$prefix" --without-zlib \
         --enable-http --disable-ftp --disable-file --disable-ldap --disable-ldaps \
         --disable-rtsp --disable-dict --disable-telnet --disable-tftp --disable-pop3 \
         --disable-imap --disable-smb --disable-smtp --disable-gopher --disable-mqtt \
@@ -137,14 +243,28 @@ log "building curl $curl_up"
         --disable-kerberos-auth --disable-negotiate-auth --disable-aws --disable-mime \
         --disable-form-api --disable-unix-sockets --disable-docs --disable-manual \
         --disable-libcurl-option --enable-threaded-resolver \
-        --without-nghttp2 --without-nghttp3 --without-ngtcp2 --without-libidn2 \
-        --without-libpsl --without-brotli --without-zstd --without-libssh2 \
-        --without-librtmp --without-ca-bundle --without-ca-path --without-ca-fallback >&2
+        --disable-http-auth --disable-basic-auth --disable-bearer-auth \
+        --disable-digest-auth --disable-tls-srp --disable-sspi --disable-bindlocal \
+        --disable-dateparse --disable-progress-meter --disable-dnsshuffle \
+        --disable-get-easy-options --disable-headers-api --disable-sha512-256 \
+        --disable-httpsrr --disable-ech --disable-ssls-export \
+        --disable-openssl-auto-load-config --disable-ca-search \
+        --without-nghttp2 --without-nghttp3 --without-ngtcp2 --without-openssl-quic \
+        --without-quiche --without-msh3 --without-libidn2 --without-libpsl \
+        --without-brotli --without-zstd --without-libssh2 --without-libssh \
+        --without-librtmp --without-libgsasl --without-ca-bundle --without-ca-path \
+        --without-ca-fallback --without-ca-embed >&2
     make -C lib -j"$jobs" libcurl.la >&2
-    make -C lib install-libLTLIBRARIES >&2
-    make -C include install >&2
+    make -C lib install-libLTLIBRARIES DESTDIR="$work/stage" >&2
+    make -C include install DESTDIR="$work/stage" >&2
+    take_stage
+    keep_licence curl COPYING
 )
 
+# Nothing of this machine may be left in the libraries.
+if grep -rlaF -e "$work" -e "$cache" "$prefix/lib" >&2; then
+    die "the libraries above name a directory of this machine"
+fi
 echo "openssl $openssl_v, curl $curl_v, zlib $zlib_v" >"$prefix/VERSIONS"
 touch "$prefix/.complete"
 log "installed into $prefix"

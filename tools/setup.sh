@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
 #   tools/setup.sh base   compilers, CMake, GoogleTest, Python, openssl tool
-#   tools/setup.sh arm    the ARMv7 cross toolchain and user-mode emulation
+#   tools/setup.sh armhf  the ARMv7 cross toolchain and user-mode emulation
+#   tools/setup.sh aarch64  the AArch64 cross toolchain and user-mode emulation
 #   tools/setup.sh bench  Google Benchmark, curl, GNU time, jq and column
 #   tools/setup.sh fuzz   clang with its sanitizer and libFuzzer runtimes
 set -euo pipefail
 
 declare -A groups=(
     [base]="build-essential cmake pkg-config perl dpkg-dev xz-utils ca-certificates python3 libgtest-dev openssl"
-    [arm]="g++-arm-linux-gnueabihf qemu-user-static"
+    [armhf]="g++-arm-linux-gnueabihf qemu-user-static"
+    [aarch64]="g++-aarch64-linux-gnu qemu-user-static"
     [bench]="libbenchmark-dev curl time jq bsdextrautils"
     [fuzz]="clang libclang-rt-14-dev"
 )

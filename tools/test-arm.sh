@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Cross-builds pelmora and pelmora-test for 32-bit ARM Linux (ARMv7, hard
-# float) and runs the process-level suite against them under qemu-arm-static.
+# Cross-builds pelmora and pelmora-test for ARM Linux and runs the
+# process-level suite against them under user-mode emulation.
+#
+#   tools/test-arm.sh [armhf|aarch64]...
+#
+# armhf is 32-bit ARMv7 hard float (build-armhf/, qemu-arm-static), aarch64 is
+# 64-bit ARM (build-aarch64/, qemu-aarch64-static); default both, in that order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh base arm
-cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-linux.cmake -DCMAKE_BUILD_TYPE=Release
-cmake --build build-armhf -j"$(nproc)"
-ctest --test-dir build-armhf --output-on-failure -j"$(nproc)"
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(armhf aarch64)
+for target in "${targets[@]}"; do
+    case $target in
+    armhf | aarch64) ;;
+    *) echo "test-arm.sh: unknown target '$target' (armhf or aarch64)" >&2; exit 2 ;;
+    esac
+done
+for target in "${targets[@]}"; do
+    tools/setup.sh base "$target"
+    cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="cmake/$target-linux.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON
+    cmake --build "build-$target" -j"$(nproc)"
+    ctest --test-dir "build-$target" --output-on-failure -j"$(nproc)"
+done
