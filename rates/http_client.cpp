@@ -69,7 +69,8 @@ struct Exchange {
     bool redirect = false;  // the reply is a redirect to follow
     bool malformed = false;
     bool header_out_of_memory = false;
-    bool body_failed = false;
+    bool body_failed = false;  // body.error() says why
+    bool body_out_of_memory = false;
 };
 
 // Nothing may be thrown through libcurl: the callbacks turn a failure into
@@ -100,11 +101,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
-    if (!ex.body.Append(std::string_view(data, n))) {
+    try {
+        if (ex.body.Append(std::string_view(data, n))) return n;
         ex.body_failed = true;
-        return 0;
+    } catch (const std::bad_alloc&) {
+        ex.body_out_of_memory = true;
     }
-    return n;
+    return 0;
 }
 
 std::string HostOf(const std::string& url) {
@@ -283,6 +286,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             continue;
         }
         if (ex.body_failed) return Error{ex.body.error()};
+        if (ex.body_out_of_memory) return Error{std::string(ReplyBody::kOutOfMemory)};
         if (rc != CURLE_OK) {
             std::string cause = impl_->error[0] != '\0' ? impl_->error.data() : curl_easy_strerror(rc);
             if (ex.framing.header_complete()) return Error{cause};  // the body was being read

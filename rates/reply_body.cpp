@@ -12,8 +12,6 @@ namespace {
 // the size: a few milliseconds of work, however well the data compresses.
 constexpr std::size_t kInflateStep = std::size_t{1} << 20;
 
-const std::string kOutOfMemory = "out of memory reading the reply body";
-
 }  // namespace
 
 bool ReplyBody::Fail(std::string message) {
@@ -26,7 +24,7 @@ bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length,
     deadline_ = deadline;
     if (inflate_) {
         gzip_.emplace();
-        if (!gzip_->ready()) return Fail(kOutOfMemory);
+        if (!gzip_->ready()) return Fail(std::string(kOutOfMemory));
         return true;
     }
     if (content_length && *content_length > kMaxBytes) {
@@ -48,7 +46,7 @@ bool ReplyBody::Check() {
 bool ReplyBody::Append(std::string_view piece) {
     if (inflate_) return Inflate(piece);
     if (piece.size() > kMaxBytes + 1 - bytes_.size()) piece = piece.substr(0, kMaxBytes + 1 - bytes_.size());
-    if (!bytes_.Append(piece)) return Fail(kOutOfMemory);
+    if (!bytes_.Append(piece)) return Fail(std::string(kOutOfMemory));
     return Check();
 }
 
@@ -57,7 +55,7 @@ bool ReplyBody::Append(std::string_view piece) {
 bool ReplyBody::Inflate(std::string_view piece) {
     gzip_->Input(piece);
     for (;;) {
-        if (bytes_.room() == 0 && !bytes_.Reserve(kInflateStep)) return Fail(kOutOfMemory);
+        if (bytes_.room() == 0 && !bytes_.Reserve(kInflateStep)) return Fail(std::string(kOutOfMemory));
         const std::size_t room = std::min({bytes_.room(), kInflateStep, kMaxBytes + 1 - bytes_.size()});
         const GzipReader::Inflated step = gzip_->Inflate(bytes_.end(), room);
         bytes_.Commit(step.written);

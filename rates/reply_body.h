@@ -19,6 +19,8 @@ public:
     // The largest body, as inflated, that the tool takes: far above any rate
     // reply, and well below what a 32-bit host can address.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
+    // The cause when the system refuses the memory the body needs.
+    static constexpr std::string_view kOutOfMemory = "out of memory reading the reply body";
 
     // Called once the header block is complete, before the first piece.
     // False when the body cannot be taken (error() says why).
