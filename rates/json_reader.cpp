@@ -243,10 +243,10 @@ bool JsonReader::SkipValue() {
                     break;
                 }
                 nesting_.push_back(object);
-                if (object && !ReadMemberKey(ignored)) return false;
+                if (object && !ReadMemberKey(ignored, dropped_)) return false;
                 continue;  // to the first member's value or the first element
             }
-            case JsonKind::kString: ok = ReadString(ignored); break;
+            case JsonKind::kString: ok = ReadString(ignored, dropped_); break;
             case JsonKind::kNumber: ok = ReadNumber(ignored); break;
             case JsonKind::kBoolean: ok = ReadLiteral(text_[pos_] == 't' ? "true" : "false"); break;
             case JsonKind::kNull: ok = ReadLiteral("null"); break;
@@ -262,7 +262,7 @@ bool JsonReader::SkipValue() {
             }
             if (closed) {
                 nesting_.pop_back();
-            } else if (object && !ReadMemberKey(ignored)) {
+            } else if (object && !ReadMemberKey(ignored, dropped_)) {
                 return false;
             }
         }
@@ -276,12 +276,13 @@ bool JsonReader::ExpectEnd() {
     return true;
 }
 
-// Reads a member's key and the ':' after it.
-bool JsonReader::ReadMemberKey(std::string_view& key) {
+// Reads a member's key, its changed text going to `changed`, and the ':'
+// after it.
+bool JsonReader::ReadMemberKey(std::string_view& key, UnescapedText& changed) {
     SkipWhiteSpace();
     if (pos_ == text_.size()) return FailEnd();
     if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
-    if (!ReadString(key)) return false;
+    if (!ReadString(key, changed)) return false;
     SkipWhiteSpace();
     if (pos_ == text_.size()) return FailEnd();
     if (text_[pos_] != ':') return FailAt(pos_, "after object key");

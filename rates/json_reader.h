@@ -77,7 +77,7 @@ public:
     const Error& error() const { return error_; }
 
 private:
-    bool ReadMemberKey(std::string_view& key);
+    bool ReadMemberKey(std::string_view& key, UnescapedText& changed);
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
     bool ReadSeparator(char close, const char* context, bool& closed);
@@ -109,6 +109,16 @@ private:
     };
 
     ReusedText reused_;
+
+    // Where a skipped string's changed text goes: nowhere, as nobody reads it.
+    class DroppedText final : public UnescapedText {
+    public:
+        bool Begin() override { return true; }
+        bool Append(std::string_view) override { return true; }
+        std::string_view End() override { return {}; }
+    };
+
+    DroppedText dropped_;
     std::size_t depth_ = 0;      // containers open in ReadObject and ReadArray
     std::vector<bool> nesting_;  // SkipValue's open containers: true = object
     Error error_;
@@ -126,7 +136,7 @@ bool JsonReader::ReadObject(OnMember on_member) {
     }
     for (bool closed = false; !closed;) {
         std::string_view key;
-        if (!ReadMemberKey(key) || !on_member(key) ||
+        if (!ReadMemberKey(key, reused_) || !on_member(key) ||
             !ReadSeparator('}', "after object key:value pair", closed)) {
             return false;
         }

@@ -49,10 +49,10 @@ class ReplyFraming(ProcessTest):
                 self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)
 
     def test_trailer_fields_do_not_frame_the_reply(self):
-        # libcurl hands over trailer lines of up to 4 KiB: a big trailer is many fields.
         padding = [(f"X-Padding-{i}", "p" * 4000) for i in range(11 * MIB // 4000)]
         cases = [("conflicting Content-Length fields", [("Content-Length", "1"), ("Content-Length", "2")]),
-                 ("more than ten mebibytes", padding)]
+                 ("more than ten mebibytes", padding),
+                 ("a field of a mebibyte", [("X-Padding", "p" * MIB)])]
         for name, trailer in cases:
             with self.subTest(name), serve(chunked_reply(CODE_ONE, 5, trailer=trailer)) as server:
                 self.assertEqual(self.assertFailedQuery(query(server)), CODE_ONE_CAUSE)

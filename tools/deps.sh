@@ -21,7 +21,7 @@ set -euo pipefail
 target=${1:-native}
 cache=${PELMORA_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/pelmora-deps}
 # Bump when the way the libraries are configured or patched changes.
-recipe=r3
+recipe=r4
 
 case $target in
 native)
@@ -224,6 +224,9 @@ log "building curl $curl_up"
     patch_define lib/http.h MAX_HTTP_RESP_HEADER_SIZE '(10*1024*1024)'
     patch_define lib/http.h MAX_HTTP_RESP_HEADER_COUNT '(10*1024*1024)'
     patch_define include/curl/curl.h CURL_MAX_HTTP_HEADER '(10*1024*1024)'
+    # A trailer line of a chunked body may be as long as a header line: the
+    # stock 4 KiB fails a reply whose trailer the tool ignores anyway.
+    patch_define lib/curlx/dynbuf.h DYN_H1_TRAILER '(10*1024*1024)'
     host_opt=()
     [ -z "$host_triplet" ] || host_opt=(--host="$host_triplet")
     # HTTP/1.1 over TLS with the threaded resolver and nothing else: no
