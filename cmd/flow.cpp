@@ -24,7 +24,7 @@ int RunMainFlow(const Options& options, HttpClient& client) {
         LogQueryError(rates.error().message);
         return 0;
     }
-    if (!PrintTable(rates.value())) LogQueryError(kTableOutOfMemory);
+    if (const std::optional<std::string> cause = PrintTable(rates.value())) LogQueryError(*cause);
     return 0;
 }
 

@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows.emplace_back(row.begin(), row.end());
     }
     pelmora::table::TextRows source(std::move(rows));
-    table.Measure(source);
+    const bool within_limit = table.Measure(source);
     if (!lines.empty()) std::abort();  // nothing is written while measuring
+    if (!within_limit) return 0;
     table.Draw(source);
 
     if (lines.empty()) {

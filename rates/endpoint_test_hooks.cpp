@@ -22,7 +22,7 @@ std::string ReadFile(const char* path) {
     std::string text;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return text;
-    std::array<char, 64 * 1024> buffer;
+    std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t n = read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;

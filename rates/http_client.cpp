@@ -67,7 +67,7 @@ struct Exchange {
     ReplyBody body;
     const Deadline& deadline;
     bool redirect = false;  // the reply is a redirect to follow
-    bool malformed = false;
+    std::string malformed;  // why the reply is malformed, when it is
     bool header_out_of_memory = false;
     bool body_failed = false;  // body.error() says why
     bool body_out_of_memory = false;
@@ -89,7 +89,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
                 ex.redirect = true;
                 return 0;  // ends this transfer; the redirect body is of no use
             case ReplyFraming::Step::kMalformed:
-                ex.malformed = true;
+                ex.malformed = ex.framing.error();
                 return 0;
         }
     } catch (const std::bad_alloc&) {
@@ -102,6 +102,10 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
     try {
+        if (!ex.framing.header_complete()) {
+            ex.malformed = "reply body before its header block was complete";
+            return 0;
+        }
         if (ex.body.Append(std::string_view(data, n))) return n;
         ex.body_failed = true;
     } catch (const std::bad_alloc&) {
@@ -275,7 +279,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         const CURLcode rc = curl_easy_perform(easy);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
 
-        if (ex.malformed) return Error{RequestFailure(op, url, ex.framing.error())};
+        if (!ex.malformed.empty()) return Error{RequestFailure(op, url, ex.malformed)};
         if (ex.header_out_of_memory) return Error{RequestFailure(op, url, "out of memory reading the reply header")};
         if (ex.redirect) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
@@ -288,7 +292,10 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         if (ex.body_failed) return Error{ex.body.error()};
         if (ex.body_out_of_memory) return Error{std::string(ReplyBody::kOutOfMemory)};
         if (rc != CURLE_OK) {
-            std::string cause = impl_->error[0] != '\0' ? impl_->error.data() : curl_easy_strerror(rc);
+            // libcurl's message may repeat what the server sent (a field's
+            // value, a host name): it reaches the terminal escaped.
+            const std::string cause =
+                text::EscapeUnprintable(impl_->error[0] != '\0' ? impl_->error.data() : curl_easy_strerror(rc));
             if (ex.framing.header_complete()) return Error{cause};  // the body was being read
             return Error{RequestFailure(op, url, cause)};
         }

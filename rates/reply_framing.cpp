@@ -66,11 +66,17 @@ ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
     // Trailer fields neither frame nor judge the reply, nor count toward its
     // header block.
     if (header_complete_) return Step::kMore;
-    const bool status_line = line.starts_with("HTTP/");
+    // Only the first line of a reply is its status line: a field that
+    // happens to begin with "HTTP/" starts nothing.
+    const bool status_line = expect_status_;
     if (status_line) {
-        const long code = ParseStatusLine(line);
+        const long code = line.starts_with("HTTP/") ? ParseStatusLine(line) : -1;
         if (code < 0) return Fail("malformed HTTP status line");
+        // The request asked for no other protocol: what follows a 101 is no
+        // reply of this exchange.
+        if (code == 101) return Fail("unexpected 101 Switching Protocols reply");
         StartReply(code);
+        expect_status_ = false;
     }
     header_bytes_ += line.size();
     if (header_bytes_ > kMaxHeaderBytes) {
@@ -78,7 +84,10 @@ ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
     }
     if (status_line) return Step::kMore;
     if (line == "\r\n" || line == "\n") {
-        if (status_ < 200) return Step::kMore;  // an interim reply; the real one follows
+        if (status_ < 200) {  // an interim reply; the real one follows
+            expect_status_ = true;
+            return Step::kMore;
+        }
         header_complete_ = true;
         if (IsRedirect(status_) && !location_.empty()) return Step::kRedirect;
         inflate_ = asks_gzip_ && text::EqualsIgnoringAsciiCase(content_encoding_, "gzip");
@@ -95,6 +104,11 @@ ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
         encoding_seen_ = true;
         content_encoding_ = value;
     } else if (text::EqualsIgnoringAsciiCase(name, "Content-Length")) {
+        std::uint64_t length = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+        if (value.empty() || error != std::errc{} || end != value.data() + value.size()) {
+            return Fail("malformed Content-Length field");
+        }
         if (content_length_ && *content_length_ != value) {
             return Fail("reply with conflicting Content-Length fields");
         }

@@ -47,6 +47,7 @@ private:
     Step Fail(std::string message);
 
     bool asks_gzip_;
+    bool expect_status_ = true;  // the next line begins a reply
     long status_ = 0;
     std::size_t header_bytes_ = 0;
     std::string location_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelmora {
@@ -92,6 +93,16 @@ TEST(ReplyFramingTest, HeaderBlocks) {
          {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
         {"no status at all", {"HTTP/1.1\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+        {"a field where the status line belongs", {"Location: /x\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+        {"a field that begins like a status line starts no reply",
+         {"HTTP/1.1 200 OK\r\n", "Location: /x\r\n", "HTTP/1.1 302 a: b\r\n", "Content-Encoding: gzip\r\n", "\r\n"},
+         {Step::kBody, 200, "/x", true}},
+        {"a second status line after an interim reply only",
+         {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 302 Found\r\n", "Location: /y\r\n", "\r\n"},
+         {Step::kRedirect, 302, "/y"}},
+        {"switching protocols nobody asked for", {"HTTP/1.1 101 Switching Protocols\r\n", "Upgrade: x\r\n", "\r\n"},
+         {Step::kMalformed, 0, "", false, "unexpected 101 Switching Protocols reply"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,20 +167,22 @@ TEST(ReplyFramingTest, HeaderBlockIsCompleteOnlyAtTheFinalReplysEmptyLine) {
     EXPECT_TRUE(framing.header_complete());
 }
 
-TEST(ReplyFramingTest, ContentLengthIsTheDeclaredNumber) {
-    const auto length = [](const std::string& value) {
+TEST(ReplyFramingTest, ContentLengthIsTheDeclaredNumberOrTheReplyIsMalformed) {
+    const auto read = [](const std::string& value) {
         ReplyFraming framing(true);
+        ReplyFraming::Step step = ReplyFraming::Step::kMore;
         for (const std::string& line : {std::string("HTTP/1.1 200 OK\r\n"), "Content-Length: " + value + "\r\n",
                                         std::string("\r\n")}) {
-            framing.Line(line);
+            step = framing.Line(line);
+            if (step != ReplyFraming::Step::kMore) break;
         }
-        return framing.content_length();
+        return std::pair(step, framing.content_length());
     };
-    EXPECT_EQ(length("0"), 0u);
-    EXPECT_EQ(length("231000000"), 231000000u);
-    EXPECT_EQ(length("12a"), std::nullopt);
-    EXPECT_EQ(length("-1"), std::nullopt);
-    EXPECT_EQ(length("99999999999999999999999"), std::nullopt);
+    EXPECT_EQ(read("0"), std::pair(ReplyFraming::Step::kBody, std::optional<std::uint64_t>(0)));
+    EXPECT_EQ(read("231000000"), std::pair(ReplyFraming::Step::kBody, std::optional<std::uint64_t>(231000000)));
+    for (const std::string value : {"", "12a", "0x18", "+24", "-1", "1 2", "99999999999999999999999"}) {
+        EXPECT_EQ(read(value).first, ReplyFraming::Step::kMalformed) << "Content-Length: " << value;
+    }
 }
 
 }  // namespace

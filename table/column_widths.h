@@ -26,11 +26,20 @@ public:
 
     const std::vector<std::size_t>& widths() const { return widths_; }
 
+    // The bytes of a rule: the columns, the junctions between and around
+    // them, and the line feed. A content line takes as many plus what its
+    // cells take in bytes beyond their display width.
+    std::size_t RuleBytes() const {
+        std::size_t bytes = widths_.size() + 2;
+        for (const std::size_t column_width : widths_) bytes += column_width;
+        return bytes;
+    }
+
     // The most bytes a line of the table can take: every cell at its
     // longest with all of its column's spaces, the bars and the line feed.
     std::size_t LineBytes() const {
-        std::size_t bytes = widths_.size() + 2;
-        for (std::size_t i = 0; i < widths_.size(); ++i) bytes += widths_[i] + longest_[i];
+        std::size_t bytes = RuleBytes();
+        for (const std::size_t longest : longest_) bytes += longest;
         return bytes;
     }
 

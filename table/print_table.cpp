@@ -49,20 +49,22 @@ private:
 
 }  // namespace
 
-bool PrintTable(const RateList& rates) { return PrintTable(rates, table::WriteToStdout); }
+std::optional<std::string> PrintTable(const RateList& rates) { return PrintTable(rates, table::WriteToStdout); }
 
-bool PrintTable(const RateList& rates, const table::LineSink& sink) {
+std::optional<std::string> PrintTable(const RateList& rates, const table::LineSink& sink) {
     table::Table rate_table(sink);
     RateRows rows(rates);
     try {
         rate_table.SetHeader(kLabels);
-        rate_table.Measure(rows);
+        if (!rate_table.Measure(rows)) {
+            return "rate table larger than " + std::to_string(table::Table::kMaxBytes) + " bytes";
+        }
     } catch (const std::bad_alloc&) {
-        return false;
+        return "out of memory laying out the rate table";
     }
     rate_table.Draw(rows);
     for (const std::string_view note : kNotes) sink(note);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace pelmora

@@ -2,21 +2,20 @@
 // three note lines, all written to standard output.
 #pragma once
 
-#include <string_view>
+#include <optional>
+#include <string>
 
 #include "rates/records.h"
 #include "table/draw.h"
 
 namespace pelmora {
 
-// What the error line says when PrintTable runs out of memory.
-inline constexpr std::string_view kTableOutOfMemory = "out of memory laying out the rate table";
-
-// Prints the table and the notes. False, with nothing written, when memory
-// runs out while the table is measured.
-bool PrintTable(const RateList& rates);
+// Prints the table and the notes. Otherwise, with nothing written, the cause
+// for the error line: the table would pass its size limit, or memory runs
+// out while it is measured.
+std::optional<std::string> PrintTable(const RateList& rates);
 
 // The same output, each line handed to `sink` instead of standard output.
-bool PrintTable(const RateList& rates, const table::LineSink& sink);
+std::optional<std::string> PrintTable(const RateList& rates, const table::LineSink& sink);
 
 }  // namespace pelmora

@@ -48,7 +48,8 @@ RateList Rates(const std::vector<Record>& records) {
 
 std::vector<std::string> PrintLines(const std::vector<Record>& records) {
     std::vector<std::string> lines;
-    EXPECT_TRUE(PrintTable(Rates(records), [&lines](std::string_view line) { lines.emplace_back(line); }));
+    EXPECT_EQ(PrintTable(Rates(records), [&lines](std::string_view line) { lines.emplace_back(line); }),
+              std::nullopt);
     return lines;
 }
 

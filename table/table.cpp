@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "table/cell_text.h"
+#include "table/width/tab_width.h"
 #include "table/width/width.h"
 
 namespace pelmora::table {
@@ -34,6 +35,26 @@ void Table::ForEachVisualLine(std::span<const std::string_view> texts, bool skip
     }
 }
 
+// Counts one content line that will be written.
+void Table::CountLine(std::span<const std::string_view> cells, std::span<const std::size_t> cell_widths) {
+    ++content_lines_;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        bytes_beyond_width_ += cells[i].size() - std::min(cells[i].size(), cell_widths[i]);
+    }
+}
+
+// Whether expanding the tabs of `texts` alone would make one line larger
+// than the whole table may be; such texts are never expanded.
+bool Table::ExpandsBeyondLimit(std::span<const std::string_view> texts) const {
+    for (const std::string_view text : texts) {
+        const auto tabs = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\t'));
+        if (tabs == 0) continue;
+        const auto tab_width = static_cast<std::uint64_t>(width::TabWidth());
+        if (text.size() + tabs * (tab_width - 1) > kMaxBytes) return true;
+    }
+    return false;
+}
+
 // A row of single-line texts keeps its widths in its slots; any other row,
 // and one whose widths the slots cannot hold, keeps them in spill_. Texts
 // before one that holds a tab or a line feed are measured again with it.
@@ -48,8 +69,11 @@ void Table::MeasureRow(std::span<const std::string_view> texts, std::uint16_t* s
         fits = fits && line_widths_[i] < kSpilled;
     }
     if (single_lines) {
+        ++content_lines_;
         for (std::size_t i = 0; i < column_count_; ++i) {
-            widths_.Fit(i, line_widths_[i], i < texts.size() ? texts[i].size() : 0);
+            const std::size_t bytes = i < texts.size() ? texts[i].size() : 0;
+            widths_.Fit(i, line_widths_[i], bytes);
+            bytes_beyond_width_ += bytes - std::min(bytes, line_widths_[i]);
         }
         if (fits) {
             std::copy(line_widths_.begin(), line_widths_.end(), slots);
@@ -63,19 +87,21 @@ void Table::MeasureRow(std::span<const std::string_view> texts, std::uint16_t* s
                 widths_.Fit(i, text_width, line[i].size());
                 spill_.push_back(text_width);
             }
+            CountLine(line, std::span(spill_).last(column_count_));
         });
     }
     slots[0] = kSpilled;
 }
 
-void Table::Measure(RowSource& rows) {
+bool Table::Measure(RowSource& rows) {
     column_count_ = std::max(header_.size(), rows.ColumnCount());
     widths_ = ColumnWidths(column_count_);
     tab_buffers_.resize(column_count_);
     prepared_.reserve(column_count_);
     cells_.resize(column_count_);
     line_widths_.resize(column_count_);
-    if (column_count_ == 0) return;
+    content_lines_ = bytes_beyond_width_ = 0;
+    if (column_count_ == 0) return true;
 
     header_widths_.clear();
     ForEachVisualLine(header_texts_, false, [this](std::span<const std::string_view> line) {
@@ -84,12 +110,25 @@ void Table::Measure(RowSource& rows) {
             widths_.Fit(i, text_width, line[i].size());
             header_widths_.push_back(text_width);
         }
+        CountLine(line, std::span(header_widths_).last(column_count_));
     });
     const std::size_t row_count = rows.RowCount();
     cell_widths_ = std::make_unique_for_overwrite<std::uint16_t[]>(row_count * column_count_);
     spill_.clear();
-    for (std::size_t r = 0; r < row_count; ++r) MeasureRow(rows.Row(r), &cell_widths_[r * column_count_]);
+    for (std::size_t r = 0; r < row_count; ++r) {
+        const std::span<const std::string_view> texts = rows.Row(r);
+        if (ExpandsBeyondLimit(texts)) return false;
+        MeasureRow(texts, &cell_widths_[r * column_count_]);
+    }
+    // Every line, rules included, is as wide as the columns with their
+    // bars; content lines add what their cells take beyond their width.
+    const std::uint64_t line_bytes = widths_.RuleBytes();
+    const std::uint64_t lines = content_lines_ + (row_count > 0 ? 3 : 2);
+    if (line_bytes > kMaxBytes / lines || lines * line_bytes > kMaxBytes - std::min(kMaxBytes, bytes_beyond_width_)) {
+        return false;
+    }
     drawer_ = std::make_unique<LineDrawer>(widths_.widths(), sink_, widths_.LineBytes());
+    return true;
 }
 
 void Table::DrawRow(std::span<const std::string_view> texts, const std::uint16_t* slots,

@@ -32,15 +32,22 @@ protected:
 
 class Table {
 public:
+    // The most bytes a table may write, rules and line feeds included. Far
+    // above the table of any reply within the tool's other limits, it bounds
+    // what a few kilobytes of reply can make it write: a cell of many lines
+    // beside a wide one writes their product.
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 32;
+
     explicit Table(LineSink sink);
 
     // Prepares the labels at once (trimmed, tab-expanded, formatted).
     void SetHeader(std::span<const std::string_view> labels);
 
     // Measures the header and every line of `rows`: the column widths and
-    // each cell line's own width, kept for drawing. Throws std::bad_alloc
-    // when memory runs out; nothing has been written then.
-    void Measure(RowSource& rows);
+    // each cell line's own width, kept for drawing. False when the table
+    // would be larger than kMaxBytes; throws std::bad_alloc when memory runs
+    // out. Nothing has been written then.
+    bool Measure(RowSource& rows);
 
     // Writes the top rule, the header lines (centred), the header rule when
     // there are rows, the row lines (left-aligned) and the bottom rule, from
@@ -56,6 +63,8 @@ private:
     template <class Visit>
     void ForEachVisualLine(std::span<const std::string_view> texts, bool skip_blank, Visit visit);
     void MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots);
+    void CountLine(std::span<const std::string_view> cells, std::span<const std::size_t> cell_widths);
+    bool ExpandsBeyondLimit(std::span<const std::string_view> texts) const;
     void DrawRow(std::span<const std::string_view> texts, const std::uint16_t* slots,
                  std::size_t& spilled);
 
@@ -68,6 +77,10 @@ private:
     std::unique_ptr<std::uint16_t[]> cell_widths_;
     std::vector<std::size_t> spill_;
     std::vector<std::size_t> header_widths_;  // per header line, each cell's width
+    // What the table will write: its content lines, and what their cells
+    // take in bytes beyond their display width.
+    std::uint64_t content_lines_ = 0;
+    std::uint64_t bytes_beyond_width_ = 0;
     // What drawing reuses, sized while measuring.
     std::vector<std::string> tab_buffers_;
     std::vector<std::string_view> prepared_;

@@ -25,7 +25,7 @@ Lines DrawTable(const Texts& header, const std::vector<Texts>& rows) {
     Table table([&lines](std::string_view line) { lines.emplace_back(line); });
     table.SetHeader(header);
     TextRows source(rows);
-    table.Measure(source);
+    EXPECT_TRUE(table.Measure(source));
     EXPECT_TRUE(lines.empty());
     table.Draw(source);
     for (const std::string& line : lines) {
@@ -111,6 +111,20 @@ TEST(TableTest, VeryLongCellWidensItsColumnUncut) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "+" + std::string(702, '-') + "+---+\n");
     EXPECT_EQ(lines[3], "| " + long_text + " | y |\n");
+}
+
+TEST(TableTest, TableLargerThanItsLimitIsMeasuredButNotWritten) {
+    // Each of the 70,000 lines of the first cell is padded to the 70,000
+    // columns of the second cell's column: about 4.9 GB in all.
+    std::string many_lines;
+    for (int i = 0; i < 70000; ++i) many_lines += "a\n";
+    const std::string wide(70000, 'x');
+    std::vector<std::string> lines;
+    Table table([&lines](std::string_view line) { lines.emplace_back(line); });
+    table.SetHeader(Texts{"a", "b"});
+    TextRows source({{many_lines, ""}, {"", wide}});
+    EXPECT_FALSE(table.Measure(source));
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST(TableTest, WithoutHeaderOrRowsNothingIsWritten) {

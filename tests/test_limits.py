@@ -15,6 +15,7 @@ BODY_MEMORY = "out of memory reading the reply body"
 RECORD_CEILING = "reply holds more than 10000000 rate records"
 DECODE_MEMORY = "out of memory decoding the reply body"
 TABLE_MEMORY = "out of memory laying out the rate table"
+TABLE_CEILING = "rate table larger than 4294967296 bytes"
 BLANK_ROW = b"|      |      |            |            |            |            |          |\n"
 
 
@@ -65,6 +66,21 @@ class ReplyCeilings(ProcessTest):
         with serve(gzip_body([empty_records(16 * 1024 * 1024)])) as server:
             cause = self.assertFailedQuery(query(server))
         self.assertIn(cause, {RECORD_CEILING, DECODE_MEMORY})
+
+    def test_tables_that_would_pass_their_ceiling_print_nothing(self):
+        # 70,000 lines beside a cell 70,000 columns wide: 4.9 GB of table
+        # from 200 KB of JSON.
+        body = b'{"code":0,"data":[{"currencyCHName":"' + b"a\\n" * 70000 + b'","currencyENName":"' \
+            + b"x" * 70000 + b'"}]}'
+        with serve(gzip_body([body])) as server:
+            self.assertEqual(self.assertFailedQuery(query(server)), TABLE_CEILING)
+
+    @unittest.skipIf(EMULATOR, "decoding 270 MB of escapes takes too long under emulation")
+    def test_tabs_are_not_expanded_beyond_the_table_ceiling(self):
+        # 135 million tabs of 32 spaces each, in 270 MB of JSON.
+        body = b'{"code":0,"data":[{"cashBuy":"' + b"\\t" * 135_000_000 + b'"}]}'
+        with serve(gzip_body([body])) as server:
+            self.assertEqual(self.assertFailedQuery(query(server, env={"TABWIDTH": "32"})), TABLE_CEILING)
 
     def test_a_record_of_100_mib_is_printed_whole(self):
         text = b"y" * (100 * MIB)

@@ -16,8 +16,8 @@ void AppendHex(std::string& out, char32_t value, int digits) {
     }
 }
 
-void AppendEscapedRune(std::string& out, char32_t rune, std::string_view encoded) {
-    if (rune == '"' || rune == '\\') {
+void AppendEscapedRune(std::string& out, char32_t rune, std::string_view encoded, bool quoted) {
+    if (quoted && (rune == '"' || rune == '\\')) {
         out += '\\';
         out += static_cast<char>(rune);
         return;
@@ -48,23 +48,34 @@ void AppendEscapedRune(std::string& out, char32_t rune, std::string_view encoded
     }
 }
 
-}  // namespace
-
-std::string Quote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
+void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
     for (std::size_t i = 0; i < text.size();) {
         const DecodedRune decoded = DecodeRune(text, i);
         if (decoded.valid) {
-            AppendEscapedRune(out, decoded.rune, text.substr(i, decoded.size));
+            AppendEscapedRune(out, decoded.rune, text.substr(i, decoded.size), quoted);
         } else {
             out += "\\x";
             AppendHex(out, static_cast<unsigned char>(text[i]), 2);
         }
         i += decoded.size;
     }
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
     out += '"';
+    AppendEscaped(out, text, true);
+    out += '"';
+    return out;
+}
+
+std::string EscapeUnprintable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, false);
     return out;
 }
 

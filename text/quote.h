@@ -12,4 +12,9 @@ namespace pelmora::text {
 // bytes that are not valid UTF-8 become escapes with lower-case hex digits.
 std::string Quote(std::string_view text);
 
+// `text` with the same escapes for what is not printable, but without
+// quotes around it and with quotes and backslashes as they are: for a
+// library's message that may hold bytes a server sent.
+std::string EscapeUnprintable(std::string_view text);
+
 }  // namespace pelmora::text

@@ -37,5 +37,11 @@ TEST(QuoteTest, EscapesWhatIsNotPrintable) {
     }
 }
 
+TEST(EscapeUnprintableTest, EscapesLikeQuoteButAddsNoQuotes) {
+    EXPECT_EQ(EscapeUnprintable("Could not resolve host: fx.example"), "Could not resolve host: fx.example");
+    EXPECT_EQ(EscapeUnprintable("a \"b\" c\\d"), "a \"b\" c\\d");
+    EXPECT_EQ(EscapeUnprintable("(\x1b]0;t\x07\r\xE2\x80\xAE\xFF) found"), R"((\x1b]0;t\a\r\u202e\xff) found)");
+}
+
 }  // namespace
 }  // namespace pelmora::text
