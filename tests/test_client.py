@@ -69,11 +69,21 @@ class ReplyFraming(ProcessTest):
 
     def test_malformed_reply_fails_the_request(self):
         heads = [b"HTTP/1.1 1000 OK\r\nContent-Length: 2\r\n\r\n",
-                 b"HTTP/1.1 200 OK\r\nContent-Length: 24\r\nContent-Length: 25\r\n\r\n"]
+                 b"HTTP/1.1 200 OK\r\nContent-Length: 24\r\nContent-Length: 25\r\n\r\n",
+                 b"HTTP/1.1 200 OK\r\nContent-Length: 0x18\r\n\r\n",
+                 b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\nConnection: upgrade\r\n\r\n"]
         for head in heads:
             with self.subTest(head=head), \
                     serve(Reply(body=CODE_ONE.encode(), raw_head=head)) as server:
                 self.assertTransportFailure(query(server), server.url(SERVICE_PATH))
+
+    def test_what_the_server_sent_reaches_the_error_line_escaped(self):
+        # libcurl's own message repeats the field's value.
+        head = b"HTTP/1.1 200 OK\r\nTransfer-Encoding: \x1b]0;title\x07\x1b[2J\r\nContent-Length: 24\r\n\r\n"
+        with serve(Reply(body=CODE_ONE.encode(), raw_head=head)) as server:
+            cause = self.assertFailedQuery(query(server))
+        self.assertFalse(any(ord(c) < 0x20 or ord(c) == 0x7F for c in cause), cause)
+        self.assertIn("\\x1b]0;title\\a\\x1b[2J", cause)
 
 
 class HeaderBlockLimit(ProcessTest):
