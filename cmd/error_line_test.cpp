@@ -22,8 +22,8 @@ std::tm MakeTime(int year, int month, int day, int hour, int minute, int second)
 }
 
 TEST(FormatStampTest, PadsEveryField) {
-    EXPECT_EQ(FormatStamp(MakeTime(2025, 11, 4, 9, 5, 7)), "2025/11/04 09:05:07 ");
-    EXPECT_EQ(FormatStamp(MakeTime(987, 12, 31, 23, 59, 59)), "0987/12/31 23:59:59 ");
+    EXPECT_EQ(FormatStamp(MakeTime(2025, 11, 4, 9, 5, 7)).view(), "2025/11/04 09:05:07 ");
+    EXPECT_EQ(FormatStamp(MakeTime(987, 12, 31, 23, 59, 59)).view(), "0987/12/31 23:59:59 ");
 }
 
 // The line LogLine writes for `pieces`, without its stamp.
@@ -31,7 +31,7 @@ std::string Logged(std::initializer_list<std::string_view> pieces) {
     testing::internal::CaptureStderr();
     LogLine(pieces);
     const std::string written = testing::internal::GetCapturedStderr();
-    return written.substr(std::min(written.size(), FormatStamp(MakeTime(2025, 1, 1, 0, 0, 0)).size()));
+    return written.substr(std::min(written.size(), FormatStamp(MakeTime(2025, 1, 1, 0, 0, 0)).size));
 }
 
 TEST(LogLineTest, EndsTheLineWithOneLineFeed) {
@@ -58,7 +58,7 @@ TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
         const std::time_t shifted = t + 14 * 3600;
         std::tm expected_time{};
         gmtime_r(&shifted, &expected_time);
-        matched = matched || written == FormatStamp(expected_time) + "failed\r\n";
+        matched = matched || written == std::string(FormatStamp(expected_time).view()) + "failed\r\n";
     }
     EXPECT_TRUE(matched) << written;
 }

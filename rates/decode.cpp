@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <new>
+#include <exception>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -287,7 +287,7 @@ Result<GetLatestBody> DecodeGetLatestBody(std::string_view body) {
     if (body.size() >= kArenaText) return Error{"reply body too large to decode"};
     try {
         return EnvelopeDecoder(body).Decode();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // memory, in any of its forms
         return Error{std::string(kOutOfMemory)};
     }
 }
@@ -300,7 +300,7 @@ Result<RateList> RatesFromReply(memory::ByteBuffer body) {
         const std::string code = std::to_string(envelope.Code);
         try {
             return Error{"resp code is " + code + ", body is " + std::string(body.view())};
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception&) {  // memory, in any of its forms
             return Error{"resp code is " + code + ", body of " + std::to_string(body.size()) +
                          " bytes not shown: out of memory"};
         }

@@ -190,5 +190,20 @@ TEST(DecodeGetLatestBodyTest, DecodesBodies) {
     }
 }
 
+TEST(DecodeGetLatestBodyTest, RecordCeilingIsExact) {
+    const auto empty_records = [](std::size_t count) {
+        std::string body = R"({"data":[)";
+        body.reserve(body.size() + 3 * count + 2);
+        for (std::size_t i = 0; i < count; ++i) body += i == 0 ? "{}" : ",{}";
+        return body + "]}";
+    };
+    const Result<GetLatestBody> at_ceiling = DecodeGetLatestBody(empty_records(kMaxRecords));
+    ASSERT_TRUE(at_ceiling.ok()) << at_ceiling.error().message;
+    EXPECT_EQ(at_ceiling.value().Data.size(), kMaxRecords);
+    const Result<GetLatestBody> over = DecodeGetLatestBody(empty_records(kMaxRecords + 1));
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error().message, "reply holds more than 10000000 rate records");
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -2,7 +2,7 @@
 // handling: any status, whole body, JSON envelope, code 0 or an error.
 #include "rates/get_latest.h"
 
-#include <new>
+#include <exception>
 #include <utility>
 
 #include "build_settings.h"
@@ -43,7 +43,7 @@ Result<RateList> GetLatest(HttpClient& client) {
         if (!reply.ok()) return reply.error();
         // The status is not looked at: any reply's body is decoded.
         return RatesFromReply(std::move(reply.value().body));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // memory, in any of its forms
         return Error{"out of memory"};
     }
 }

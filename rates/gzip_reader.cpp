@@ -47,6 +47,10 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
             in_member_ = false;
             continue;
         }
+        if (ret == Z_MEM_ERROR) {
+            result.out_of_memory = true;
+            return result;
+        }
         if (ret != Z_OK && ret != Z_BUF_ERROR) {
             result.error = std::string("invalid gzip data: ") + (z_.msg != nullptr ? z_.msg : "corrupt input");
             return result;

@@ -28,6 +28,7 @@ public:
     struct Inflated {
         std::size_t written = 0;
         bool wants_input = false;  // all input is taken; else `out` is full
+        bool out_of_memory = false;  // zlib found no memory for its window
         std::optional<std::string> error;
     };
 

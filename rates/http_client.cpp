@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <optional>
 #include <utility>
@@ -36,8 +37,11 @@ std::string OperationName(HttpMethod method) {
 struct CurlSlist {
     curl_slist* list = nullptr;
     ~CurlSlist() { curl_slist_free_all(list); }
+    // A line that cannot be kept fails the request: none is left out.
     void Append(const std::string& line) {
-        if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
+        curl_slist* grown = curl_slist_append(list, line.c_str());
+        if (grown == nullptr) throw std::bad_alloc();
+        list = grown;
     }
 };
 
@@ -92,7 +96,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
                 ex.malformed = ex.framing.error();
                 return 0;
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // memory, in any of its forms
         ex.header_out_of_memory = true;
     }
     return 0;
@@ -108,7 +112,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         }
         if (ex.body.Append(std::string_view(data, n))) return n;
         ex.body_failed = true;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // memory, in any of its forms
         ex.body_out_of_memory = true;
     }
     return 0;
@@ -263,8 +267,12 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         CurlSlist lines;
         BuildHeaderLines(method, request.header, asks_gzip, lines);
         impl_->error[0] = '\0';
-        impl_->tls.host = HostOf(url);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        if (!impl_->tls.SetHost(HostOf(url))) {
+            return Error{RequestFailure(op, url, "no host name to check the certificate against")};
+        }
+        if (const CURLcode rc = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()); rc != CURLE_OK) {
+            return Error{RequestFailure(op, url, text::EscapeUnprintable(curl_easy_strerror(rc)))};
+        }
         if (method == HttpMethod::kPost) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);

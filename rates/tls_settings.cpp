@@ -2,6 +2,7 @@
 // ALPN, the trust store as the only roots, names checked against the SANs.
 #include "rates/tls_settings.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -18,20 +19,29 @@ CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* user) {
     SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
     // The name must be among the certificate's subject alternative names;
     // the subject's common name does not count.
+    // Only C calls here: nothing may be thrown through libcurl.
     X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
     X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
-    std::string host = tls.host;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
-        // "localhost." is "localhost": the name is sent without its final
-        // dot and must be checked so too. An empty name would check nothing.
-        if (host.size() > 1 && host.back() == '.') host.pop_back();
-        X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
-    }
-    return CURLE_OK;
+    const std::string& name = tls.verified_name;
+    const int set = tls.verified_name_is_ip ? X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str())
+                                            : X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size());
+    return set == 1 ? CURLE_OK : CURLE_OUT_OF_MEMORY;
 }
 
 }  // namespace
+
+bool TlsSettings::SetHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        verified_name.assign(host.substr(1, host.size() - 2));
+        verified_name_is_ip = true;
+        return true;
+    }
+    in_addr address{};
+    verified_name.assign(host);
+    verified_name_is_ip = inet_pton(AF_INET, verified_name.c_str(), &address) == 1;
+    if (!verified_name_is_ip && verified_name.size() > 1 && verified_name.back() == '.') verified_name.pop_back();
+    return !verified_name.empty() && verified_name != ".";
+}
 
 void ApplyTlsSettings(CURL* easy, TlsSettings& settings) {
     curl_easy_setopt(easy, CURLOPT_SSL_ENABLE_ALPN, 0L);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 typedef void CURL;
 struct x509_store_st;
@@ -13,7 +14,15 @@ namespace pelmora {
 // the host of each request in it before the request is sent.
 struct TlsSettings {
     x509_store_st* roots = nullptr;
-    std::string host;
+    // What the certificate must name: an IP address, or a host name without
+    // the final dot it may be written with ("localhost." is "localhost", as
+    // it is sent).
+    std::string verified_name;
+    bool verified_name_is_ip = false;
+
+    // Takes the host of a request's address (an IPv6 address in brackets);
+    // false when there is no name to check.
+    bool SetHost(std::string_view host);
 };
 
 // Sets the transfer's TLS options. `settings` must outlive the transfer.

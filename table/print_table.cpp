@@ -3,7 +3,7 @@
 #include "table/print_table.h"
 
 #include <array>
-#include <new>
+#include <exception>
 #include <string>
 
 #include "table/table.h"
@@ -59,7 +59,7 @@ std::optional<std::string> PrintTable(const RateList& rates, const table::LineSi
         if (!rate_table.Measure(rows)) {
             return "rate table larger than " + std::to_string(table::Table::kMaxBytes) + " bytes";
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // memory, in any of its forms
         return "out of memory laying out the rate table";
     }
     rate_table.Draw(rows);

@@ -10,9 +10,6 @@
 #include "table/width/width.h"
 
 namespace pelmora::table {
-namespace {
-
-}  // namespace
 
 Table::Table(LineSink sink) : sink_(std::move(sink)) {}
 

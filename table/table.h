@@ -45,8 +45,8 @@ public:
 
     // Measures the header and every line of `rows`: the column widths and
     // each cell line's own width, kept for drawing. False when the table
-    // would be larger than kMaxBytes; throws std::bad_alloc when memory runs
-    // out. Nothing has been written then.
+    // would be larger than kMaxBytes; throws std::bad_alloc (or a container's
+    // std::length_error) when memory runs out. Nothing has been written then.
     bool Measure(RowSource& rows);
 
     // Writes the top rule, the header lines (centred), the header rule when

@@ -127,6 +127,21 @@ TEST(TableTest, TableLargerThanItsLimitIsMeasuredButNotWritten) {
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(TableTest, TableOfExactlyItsLimitIsAllowed) {
+    // One column 65,536 bytes wide with its bars and line feed, on 65,536
+    // lines (three rules, the header line, 65,532 row lines): 2^32 bytes.
+    const auto measure = [](std::size_t row_lines) {
+        std::string cell(65531, 'x');
+        for (std::size_t i = 1; i < row_lines; ++i) cell += "\ny";
+        Table table([](std::string_view) {});
+        table.SetHeader(Texts{"a"});
+        TextRows source({{cell}});
+        return table.Measure(source);
+    };
+    EXPECT_TRUE(measure(65532));
+    EXPECT_FALSE(measure(65533));
+}
+
 TEST(TableTest, WithoutHeaderOrRowsNothingIsWritten) {
     EXPECT_TRUE(DrawTable({}, {}).empty());
 }

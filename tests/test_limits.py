@@ -61,6 +61,11 @@ class MemoryCap(ProcessTest):
 
 
 class ReplyCeilings(ProcessTest):
+    def test_a_body_declared_over_the_ceiling_is_not_read(self):
+        head = b"HTTP/1.1 200 OK\r\nContent-Length: 1073741825\r\n\r\n"
+        with serve(Reply(body=b"{}", raw_head=head, length=False)) as server:
+            self.assertEqual(self.assertFailedQuery(query(server)), BODY_CEILING)
+
     def test_sixteen_million_empty_records_stop_at_the_record_ceiling(self):
         # 48 MB of JSON in about 440 KiB of gzip.
         with serve(gzip_body([empty_records(16 * 1024 * 1024)])) as server:

@@ -113,7 +113,6 @@ def main():
                      for (start, size, _), hashed in zip(chosen, hashes) if hashed is not None)
     if not entries:
         sys.exit(f"index_roots.py: {bundle} holds no usable certificate")
-    entries.sort()
     rows = "".join(f"    {{0x{h:08x}u, {start}u, {size}u}},\n" for h, start, size in entries)
     source = ("// Generated from the root bundle at build time by index_roots.py; do not edit.\n"
               '#include "rates/data/root_index.h"\n\n'
