@@ -62,11 +62,15 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 for target in "${targets[@]}"; do
     case $target in
-    native) dir=build arch=$(uname -m) ;;
-    armhf) dir=build-armhf arch=armv7hf ;;
-    aarch64) dir=build-aarch64 arch=aarch64 ;;
+    native) arch=$(uname -m) ;;
+    armhf) arch=armv7hf ;;
+    aarch64) arch=aarch64 ;;
     *) echo "release.sh: unknown target '$target' (native, armhf or aarch64)" >&2; exit 2 ;;
     esac
+    # A fresh directory: settings cached in a developer's build directory
+    # (another service host, say) never reach a release.
+    dir=build-release-$target
+    rm -rf "$dir"
     build "$target" "$dir"
     deps=$(sed -n 's/^PELMORA_DEPS_PREFIX:PATH=//p' "$dir/CMakeCache.txt")
     name=pelmora-$version-$arch-linux
