@@ -32,11 +32,15 @@ void Table::ForEachVisualLine(std::span<const std::string_view> texts, bool skip
     }
 }
 
-// Counts one content line that will be written.
-void Table::CountLine(std::span<const std::string_view> cells, std::span<const std::size_t> cell_widths) {
+// Measures one visual line that will be written: each cell's width goes to
+// `widths` and widens its column; the line is counted.
+void Table::MeasureLine(std::span<const std::string_view> line, std::vector<std::size_t>& widths) {
     ++content_lines_;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        bytes_beyond_width_ += cells[i].size() - std::min(cells[i].size(), cell_widths[i]);
+    for (std::size_t i = 0; i < column_count_; ++i) {
+        const std::size_t text_width = width::DisplayWidth(line[i]);
+        widths_.Fit(i, text_width, line[i].size());
+        widths.push_back(text_width);
+        bytes_beyond_width_ += line[i].size() - std::min(line[i].size(), text_width);
     }
 }
 
@@ -78,14 +82,7 @@ void Table::MeasureRow(std::span<const std::string_view> texts, std::uint16_t* s
         }
         spill_.insert(spill_.end(), line_widths_.begin(), line_widths_.end());
     } else {
-        ForEachVisualLine(texts, true, [this](std::span<const std::string_view> line) {
-            for (std::size_t i = 0; i < column_count_; ++i) {
-                const std::size_t text_width = width::DisplayWidth(line[i]);
-                widths_.Fit(i, text_width, line[i].size());
-                spill_.push_back(text_width);
-            }
-            CountLine(line, std::span(spill_).last(column_count_));
-        });
+        ForEachVisualLine(texts, true, [this](std::span<const std::string_view> line) { MeasureLine(line, spill_); });
     }
     slots[0] = kSpilled;
 }
@@ -101,14 +98,8 @@ bool Table::Measure(RowSource& rows) {
     if (column_count_ == 0) return true;
 
     header_widths_.clear();
-    ForEachVisualLine(header_texts_, false, [this](std::span<const std::string_view> line) {
-        for (std::size_t i = 0; i < column_count_; ++i) {
-            const std::size_t text_width = width::DisplayWidth(line[i]);
-            widths_.Fit(i, text_width, line[i].size());
-            header_widths_.push_back(text_width);
-        }
-        CountLine(line, std::span(header_widths_).last(column_count_));
-    });
+    ForEachVisualLine(header_texts_, false,
+                      [this](std::span<const std::string_view> line) { MeasureLine(line, header_widths_); });
     const std::size_t row_count = rows.RowCount();
     cell_widths_ = std::make_unique_for_overwrite<std::uint16_t[]>(row_count * column_count_);
     spill_.clear();

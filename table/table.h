@@ -63,7 +63,7 @@ private:
     template <class Visit>
     void ForEachVisualLine(std::span<const std::string_view> texts, bool skip_blank, Visit visit);
     void MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots);
-    void CountLine(std::span<const std::string_view> cells, std::span<const std::size_t> cell_widths);
+    void MeasureLine(std::span<const std::string_view> line, std::vector<std::size_t>& widths);
     bool ExpandsBeyondLimit(std::span<const std::string_view> texts) const;
     void DrawRow(std::span<const std::string_view> texts, const std::uint16_t* slots,
                  std::size_t& spilled);

@@ -98,22 +98,25 @@ class Pki:
         self.subject_only = self._issue("subject-only", "localhost", self.intermediate,
                                         SUBJECT_ONLY_EXTENSIONS)
 
-    # Leaves with other kinds of keys, made when first asked for.
+    # Leaves for localhost with other kinds of keys, made when first asked for.
     @functools.cached_property
     def rsa_leaf(self):
-        return self._leaf("rsa", "localhost", self.intermediate, LOCALHOST_NAMES, kind="RSA")
+        return self._localhost_leaf("RSA")
 
     @functools.cached_property
     def rsa_pss_leaf(self):
-        return self._leaf("rsa-pss", "localhost", self.intermediate, LOCALHOST_NAMES, kind="RSA-PSS")
+        return self._localhost_leaf("RSA-PSS")
 
     @functools.cached_property
     def ed25519_leaf(self):
-        return self._leaf("ed25519", "localhost", self.intermediate, LOCALHOST_NAMES, kind="Ed25519")
+        return self._localhost_leaf("Ed25519")
 
     @functools.cached_property
     def p384_leaf(self):
-        return self._leaf("p384", "localhost", self.intermediate, LOCALHOST_NAMES, kind="P-384")
+        return self._localhost_leaf("P-384")
+
+    def _localhost_leaf(self, kind):
+        return self._leaf(kind.lower(), "localhost", self.intermediate, LOCALHOST_NAMES, kind=kind)
 
     def _openssl(self, *args):
         subprocess.run([OPENSSL, *args], check=True, capture_output=True, timeout=30)
