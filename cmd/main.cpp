@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     pelmora::OpenClosedStandardStreams();
+    pelmora::IgnoreBrokenPipes();
     pelmora::width::InitEastAsianMode();
     pelmora::Options options;
     if (const auto status = pelmora::ParseCommandLine(argc, argv, options)) return *status;
