@@ -221,7 +221,9 @@ Result<CURL*> HttpClient::Impl::Transfer() {
     curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error.data());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Rates travel over TLS only: a redirect to plain http is refused by the
+    // redirect loop, and the transfer would not speak it either.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -293,6 +295,9 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
             if (!next.ok()) return Error{RequestFailure(op, url, next.error().message)};
             url = std::move(next.value());
+            // Anyone on the way could answer a plain http request: the rates
+            // must come from a server the roots vouch for.
+            if (url.starts_with("http://")) return Error{RequestFailure(op, url, "redirect to plain http refused")};
             location = ex.framing.location();
             if (ex.framing.status() <= 303) method = HttpMethod::kGet;  // 301, 302 and 303
             continue;

@@ -5,7 +5,7 @@ import unittest
 
 from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, ProcessTest, expected_request, pki,
                      query, serve)
-from https_server import Reply, json_reply, redirect, unused_port
+from https_server import Reply, TcpTrap, json_reply, redirect, unused_port
 
 
 
@@ -99,6 +99,16 @@ class Redirects(ProcessTest):
             result = query(server)
         self.assertTransportFailure(result, target)
         self.assertEqual(len(server.requests), 1)
+
+    def test_redirect_to_plain_http_is_refused(self):
+        # Rates only come over TLS: nothing is sent to the plain http address.
+        with TcpTrap() as trap:
+            for status in (302, 307):
+                location = f"http://127.0.0.1:{trap.port}/rates"
+                with self.subTest(status=status), serve(redirect_first(status, location)) as server:
+                    cause = self.assertTransportFailure(query(server), location)
+                self.assertEqual(cause, "redirect to plain http refused")
+            self.assertEqual(trap.connection_count, 0)
 
     def test_redirect_to_an_address_the_certificate_names(self):
         with serve(json_reply(CODE_ONE)) as target, \
