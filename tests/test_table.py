@@ -106,7 +106,11 @@ class TabWidthFromTheWorkingDirectory(ProcessTest):
             logical = base / "logical" / "work"
             for name, pwd, tab_width in [("PWD through the link", logical, 5),
                                          ("no PWD", None, 3),
-                                         ("PWD naming another directory", base, 3)]:
+                                         ("PWD naming another directory", base, 3),
+                                         # Cutting names off it would pass through base/physical/..
+                                         # = base, not a parent of the working directory.
+                                         ("PWD with ..", f"{base}/physical/../logical/work", 3),
+                                         ("PWD with .", f"{base}/logical/./work", 3)]:
                 with self.subTest(name):
                     result = query(server, env={"PWD": pwd}, cwd=logical)
                     cell = "a" + " " * tab_width + "b"

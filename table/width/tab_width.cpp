@@ -60,13 +60,26 @@ bool HoldsProjectMarker(const std::string& dir) {
 
 bool IsVt52(std::string_view term) { return text::LowerAscii(term).find("vt52") != std::string::npos; }
 
+// Whether a path has a "." or ".." component. The search for .editorconfig
+// goes up by cutting names off the path, which only walks the directory's
+// parents when no such component is there.
+bool HasDotComponent(std::string_view path) {
+    while (!path.empty()) {
+        const size_t end = std::min(path.find('/'), path.size());
+        if (const std::string_view name = path.substr(0, end); name == "." || name == "..") return true;
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return false;
+}
+
 // The working directory as the user's shell names it: $PWD when it is an
 // absolute name of this very directory (reached through a symbolic link,
-// say), otherwise the physical path.
+// say) without "." or ".." in it, otherwise the physical path.
 std::optional<std::string> WorkingDirectory() {
     struct stat named {};
     struct stat current {};
-    if (const char* pwd = std::getenv("PWD"); pwd != nullptr && pwd[0] == '/' && stat(pwd, &named) == 0 &&
+    const char* pwd = std::getenv("PWD");
+    if (pwd != nullptr && pwd[0] == '/' && !HasDotComponent(pwd) && stat(pwd, &named) == 0 &&
         stat(".", &current) == 0 && named.st_dev == current.st_dev && named.st_ino == current.st_ino) {
         return std::string(pwd);
     }
