@@ -215,23 +215,30 @@ Result<CURL*> HttpClient::Impl::Transfer() {
             return Error{std::string("cannot turn proxies off: ") + curl_easy_strerror(rc)};
         }
     }
-    // A name lookup still running when the deadline ends the request is left
-    // behind, not waited for: the run ends within the deadline, not when the
-    // resolver gives up.
-    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error.data());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    // Rates travel over TLS only: a redirect to plain http is refused by the
-    // redirect loop, and the transfer would not speak it either.
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     tls.roots = roots->store();
-    ApplyTlsSettings(handle, tls);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    // A name lookup still running when the deadline ends the request is left
+    // behind, not waited for (QUICK_EXIT): the run ends within the deadline,
+    // not when the resolver gives up. Rates travel over TLS only: a redirect
+    // to plain http is refused by the redirect loop, and the transfer would
+    // not speak it either.
+    for (const CURLcode rc : {
+             curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L),
+             curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error.data()),
+             curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L),
+             curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https"),
+             curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L),
+             curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
+             curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L),
+             ApplyTlsSettings(handle, tls),
+             curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader),
+             curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody),
+             curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes),
+         }) {
+        if (rc != CURLE_OK) {
+            curl_easy_cleanup(handle);
+            return Error{std::string("cannot set up the transfer: ") + curl_easy_strerror(rc)};
+        }
+    }
     easy = handle;
     return easy;
 }

@@ -43,19 +43,24 @@ bool TlsSettings::SetHost(std::string_view host) {
     return !verified_name.empty() && verified_name != ".";
 }
 
-void ApplyTlsSettings(CURL* easy, TlsSettings& settings) {
-    curl_easy_setopt(easy, CURLOPT_SSL_ENABLE_ALPN, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION,
-                     static_cast<long>(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_3));
+CURLcode ApplyTlsSettings(CURL* easy, TlsSettings& settings) {
     // Key shares go with the first two groups, so common servers need no retry.
-    curl_easy_setopt(easy, CURLOPT_SSL_EC_CURVES,
-                     "*X25519MLKEM768:*X25519:secp256r1:secp384r1:secp521r1");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &settings);
+    for (const CURLcode rc : {
+             curl_easy_setopt(easy, CURLOPT_SSL_ENABLE_ALPN, 0L),
+             curl_easy_setopt(easy, CURLOPT_SSLVERSION,
+                              static_cast<long>(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_3)),
+             curl_easy_setopt(easy, CURLOPT_SSL_EC_CURVES,
+                              "*X25519MLKEM768:*X25519:secp256r1:secp384r1:secp521r1"),
+             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L),
+             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L),
+             curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr),
+             curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr),
+             curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext),
+             curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &settings),
+         }) {
+        if (rc != CURLE_OK) return rc;
+    }
+    return CURLE_OK;
 }
 
 }  // namespace pelmora

@@ -2,10 +2,11 @@
 // ALPN, the trust store as the only roots, names checked against the SANs.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <string>
 #include <string_view>
 
-typedef void CURL;
 struct x509_store_st;
 
 namespace pelmora {
@@ -25,7 +26,9 @@ struct TlsSettings {
     bool SetHost(std::string_view host);
 };
 
-// Sets the transfer's TLS options. `settings` must outlive the transfer.
-void ApplyTlsSettings(CURL* easy, TlsSettings& settings);
+// Sets the transfer's TLS options; the first failure, if one fails (a TLS
+// library without the context hook, say: the roots would not be ours).
+// `settings` must outlive the transfer.
+CURLcode ApplyTlsSettings(CURL* easy, TlsSettings& settings);
 
 }  // namespace pelmora
