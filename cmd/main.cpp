@@ -9,7 +9,6 @@
 
 int main(int argc, char** argv) {
     pelmora::OpenClosedStandardStreams();
-    pelmora::IgnoreBrokenPipes();
     pelmora::width::InitEastAsianMode();
     pelmora::Options options;
     if (const auto status = pelmora::ParseCommandLine(argc, argv, options)) return *status;

@@ -1,9 +1,8 @@
-// The standard streams made safe from the start: descriptors 0, 1 and 2 held
-// open, and a reader that has gone away costing lines, not the run.
+// Descriptors 0, 1 and 2 held open from the start, so that no file or socket
+// of the run can take one of them and receive what is meant for the user.
 #include "cmd/standard_streams.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +16,5 @@ void OpenClosedStandardStreams() {
         if (open("/dev/null", O_RDWR) != fd) _exit(kNoStandardStreamsStatus);
     }
 }
-
-void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace pelmora

@@ -1,5 +1,5 @@
-// The standard streams made safe from the start: descriptors 0, 1 and 2 held
-// open, and a reader that has gone away costing lines, not the run.
+// Descriptors 0, 1 and 2 held open from the start, so that no file or socket
+// of the run can take one of them and receive what is meant for the user.
 #pragma once
 
 namespace pelmora {
@@ -13,9 +13,5 @@ inline constexpr int kNoStandardStreamsStatus = 1;
 // main: a socket that became descriptor 1 or 2 would carry the table or the
 // error line to the service, outside TLS. Async-signal-safe.
 void OpenClosedStandardStreams();
-
-// Ignores SIGPIPE: a write to a pipe whose reader has gone (`pelmora | head`)
-// fails like any other failed write, and the run still ends with status 0.
-void IgnoreBrokenPipes();
 
 }  // namespace pelmora

@@ -37,23 +37,6 @@ class AboutBlock(ProcessTest):
         self.assertEqual((result.status, result.stdout, result.stderr), (0, about_block(), b""))
 
 
-class ReadersThatHaveGone(ProcessTest):
-    """A write to a pipe whose reader has gone (`pelmora | head -1`) fails
-    like any failed write: the run goes on and ends with its own status."""
-
-    def test_status_is_kept(self):
-        table = json_reply('{"code":0,"data":[' + ",".join(["{}"] * 1000) + "]}")
-        with serve(table) as table_server, serve(json_reply(CODE_ONE)) as failing_server:
-            cases = [("about block", lambda gone: run(PRODUCT, ["-author"], gone=gone), (1,), 0),
-                     ("help", lambda gone: run(PRODUCT, ["-h"], gone=gone), (2,), 0),
-                     ("option error", lambda gone: run(PRODUCT, ["-x"], gone=gone), (2,), 2),
-                     ("table", lambda gone: query(table_server, gone=gone), (1, 2), 0),
-                     ("error line", lambda gone: query(failing_server, gone=gone), (1, 2), 0)]
-            for name, start, gone, status in cases:
-                with self.subTest(name):
-                    self.assertEqual(start(gone).status, status)
-
-
 class HelpAndOptionErrors(ProcessTest):
     def test_help_goes_to_stderr_with_status_0(self):
         for args in (["-h"], ["-help"], ["--help"], ["-h=1"], ["--help=no"], ["-h", "-author"]):
