@@ -102,10 +102,11 @@ class Run:
     seconds: float
 
 
-def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), wrapper=()):
+def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), wrapper=(), gone=()):
     """Runs `binary` in `cwd`, by default an empty working directory, with
     only the variables below and `env` (a None value removes a variable),
     with the standard descriptors in `closed` closed (not with `argv0`),
+    those of 1 and 2 in `gone` on pipes whose reader has gone,
     under the resource `limits` of prlimit (e.g. ["--as=536870912"]), and
     through `wrapper`, a command that runs the command line after it, e.g. in
     another namespace (the program name is then the binary's)."""
@@ -133,18 +134,31 @@ def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), w
             command, executable = ["/bin/sh", "-c", f'exec "$@" {redirections}', "sh", *command], None
         if limits:
             command, executable = ["prlimit", *limits, "--", executable or command[0], *command[1:]], None
-        done = subprocess.run(command, executable=executable, env=environment,
-                              cwd=cwd, capture_output=True, timeout=RUN_TIMEOUT)
-    return Run(done.returncode, done.stdout, done.stderr, time.monotonic() - start)
+        outputs = []
+        for fd in (1, 2):
+            if fd in gone:
+                reader, writer = os.pipe()
+                os.close(reader)
+                outputs.append(writer)
+            else:
+                outputs.append(subprocess.PIPE)
+        try:
+            done = subprocess.run(command, executable=executable, env=environment, cwd=cwd,
+                                  stdout=outputs[0], stderr=outputs[1], timeout=RUN_TIMEOUT)
+        finally:
+            for output in outputs:
+                if output != subprocess.PIPE:
+                    os.close(output)
+    return Run(done.returncode, done.stdout or b"", done.stderr or b"", time.monotonic() - start)
 
 
-def query(server, args=(), env=None, roots=None, cwd=None, closed=(), limits=()):
+def query(server, args=(), env=None, roots=None, cwd=None, closed=(), limits=(), gone=()):
     """Runs pelmora-test against `server`, trusting the test root unless
     `roots` names another file."""
     settings = {"PELMORA_TEST_ORIGIN": server.origin,
                 "PELMORA_TEST_ROOTS": roots or pki().root.cert}
     settings.update(env or {})
-    return run(TEST_BUILD, args, settings, cwd=cwd, closed=closed, limits=limits)
+    return run(TEST_BUILD, args, settings, cwd=cwd, closed=closed, limits=limits, gone=gone)
 
 
 def write_file(name, data):

@@ -2,6 +2,7 @@
 # errors, exit statuses, and which arguments lead to the rate query.
 import datetime
 import os
+import signal
 import unittest
 from pathlib import Path
 
@@ -35,6 +36,20 @@ class AboutBlock(ProcessTest):
     def test_product_prints_about_block(self):
         result = run(PRODUCT, ["-author"])
         self.assertEqual((result.status, result.stdout, result.stderr), (0, about_block(), b""))
+
+
+class ReadersThatHaveGone(ProcessTest):
+    """A write to a pipe whose reader has gone ends the run through SIGPIPE,
+    as it does for any command at the head of a pipeline left early."""
+
+    def test_broken_pipe_ends_the_run(self):
+        with serve(json_reply(CODE_ONE)) as server:
+            cases = [("about block", lambda: run(PRODUCT, ["-author"], gone=(1,))),
+                     ("help", lambda: run(PRODUCT, ["-h"], gone=(2,))),
+                     ("error line", lambda: query(server, gone=(2,)))]
+            for name, start in cases:
+                with self.subTest(name):
+                    self.assertEqual(start().status, -signal.SIGPIPE)
 
 
 class HelpAndOptionErrors(ProcessTest):
