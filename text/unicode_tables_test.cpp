@@ -71,5 +71,23 @@ TEST(AsciiFold, LowersAsciiLettersAndFoldsOnlyLongSAndKelvin) {
     }
 }
 
+TEST(AsciiLower, LowersUpperCaseLettersWhoseLowerCaseIsAscii) {
+    EXPECT_EQ(AsciiLower(U'A'), 'a');
+    EXPECT_EQ(AsciiLower(U'Z'), 'z');
+    EXPECT_EQ(AsciiLower(0x0130), 'i');  // capital I with dot above
+    EXPECT_EQ(AsciiLower(0x212A), 'k');  // Kelvin sign
+    for (char32_t cp : {char32_t{U'a'}, char32_t{U'@'}, char32_t{U'['}, char32_t{0x017F},
+                        char32_t{0x212B}, char32_t{0xFF21}, char32_t{0x110000}}) {
+        EXPECT_EQ(AsciiLower(cp), 0) << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
+TEST(LowerForAsciiMatching, LowersWhatCanMatchAndKeepsEveryOtherByte) {
+    EXPECT_EQ(LowerForAsciiMatching("XTerm-256Color"), "xterm-256color");
+    EXPECT_EQ(LowerForAsciiMatching("\u212Aitty"), "kitty");
+    EXPECT_EQ(LowerForAsciiMatching("\u0130TERM2"), "iterm2");
+    EXPECT_EQ(LowerForAsciiMatching("\u00C9\xff\xe2\x84Z"), "\u00C9\xff\xe2\x84z");  // É, a bad byte, a cut rune
+}
+
 }  // namespace
 }  // namespace pelmora::text

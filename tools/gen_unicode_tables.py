@@ -168,31 +168,51 @@ def printable_table_source(categories):
     ])
 
 
-def case_fold_source():
-    folds = {}
+def ascii_targets(statuses, keep=lambda code: True):
+    """Code points that fold onto one ASCII character under the given
+    CaseFolding statuses, as {code point: ASCII code}."""
+    targets = {}
     for code, status, mapping, *_ in data_lines(CASE_FOLDING):
-        if status in ("C", "S"):
-            target = int(mapping, 16)
-            if target < 0x80:
-                folds[int(code, 16)] = target
-    ascii_map = [folds.get(c, c) for c in range(0x80)]
-    others = sorted((c, t) for c, t in folds.items() if c >= 0x80)
+        if status in statuses and " " not in mapping and int(mapping, 16) < 0x80 and keep(int(code, 16)):
+            targets[int(code, 16)] = int(mapping, 16)
+    return targets
+
+
+def pair_list(name, comment, pairs):
     return "".join([
-        header("Simple case folding of code points onto ASCII, for matching JSON keys.",
-               [CASE_FOLDING.name]),
+        f"// {comment}, sorted by code point.\n",
+        f"constexpr std::array<std::pair<char32_t, char>, {len(pairs)}> {name} = {{{{\n",
+        "".join(f"    {{0x{c:04X}, '{chr(t)}'}},\n" for c, t in sorted(pairs.items())),
+        "}};\n\n",
+    ])
+
+
+def case_fold_source(categories):
+    folds = ascii_targets(("C", "S"))
+    # Simple lower case onto ASCII: the upper- and title-case letters whose
+    # fold (the Turkic one included, for U+0130) is an ASCII letter.
+    lowers = ascii_targets(("C", "S", "T"), lambda code: code >= 0x80 and categories[code] in ("Lu", "Lt"))
+    ascii_map = [folds.get(c, c) for c in range(0x80)]
+    return "".join([
+        header("Letter case of code points onto ASCII: simple case folding, for matching JSON\n"
+               "// keys, and simple lower case, for matching environment values.",
+               [CASE_FOLDING.name, GENERAL_CATEGORY.name]),
         '#include <algorithm>\n#include <array>\n#include <utility>\n\n#include "text/case_fold.h"\n\n',
         "namespace pelmora::text {\n\nnamespace {\n\n",
         c_array("char", "kAsciiFold", ascii_map, per_line=8), "\n",
-        "// Non-ASCII code points whose fold is ASCII, sorted by code point.\n",
-        f"constexpr std::array<std::pair<char32_t, char>, {len(others)}> kOtherFolds = {{{{\n",
-        "".join(f"    {{0x{c:04X}, '{chr(t)}'}},\n" for c, t in others),
-        "}};\n\n}  // namespace\n\n",
-        "char AsciiFold(char32_t c) {\n"
-        "    if (c < 0x80) return kAsciiFold[c];\n"
+        pair_list("kOtherFolds", "Non-ASCII code points whose fold is ASCII", {c: t for c, t in folds.items() if c >= 0x80}),
+        pair_list("kOtherLowers", "Non-ASCII code points whose lower case is an ASCII letter", lowers),
+        "template <std::size_t N>\n"
+        "char FindAscii(const std::array<std::pair<char32_t, char>, N>& pairs, char32_t c) {\n"
         "    const auto it = std::lower_bound(\n"
-        "        kOtherFolds.begin(), kOtherFolds.end(), c,\n"
+        "        pairs.begin(), pairs.end(), c,\n"
         "        [](const std::pair<char32_t, char>& entry, char32_t key) { return entry.first < key; });\n"
-        "    return it != kOtherFolds.end() && it->first == c ? it->second : 0;\n"
+        "    return it != pairs.end() && it->first == c ? it->second : 0;\n"
+        "}\n\n}  // namespace\n\n",
+        "char AsciiFold(char32_t c) { return c < 0x80 ? kAsciiFold[c] : FindAscii(kOtherFolds, c); }\n\n",
+        "char AsciiLower(char32_t c) {\n"
+        "    if (c < 0x80) return c >= 'A' && c <= 'Z' ? kAsciiFold[c] : 0;\n"
+        "    return FindAscii(kOtherLowers, c);\n"
         "}\n\n}  // namespace pelmora::text\n",
     ])
 
@@ -201,7 +221,7 @@ def generate():
     """Returns {repository-relative path: file text} for every output."""
     categories = general_categories()
     return {
-        "text/case_fold_table.cpp": case_fold_source(),
+        "text/case_fold_table.cpp": case_fold_source(categories),
         "text/printable_table.cpp": printable_table_source(categories),
         "text/width_class_table.cpp": width_table_source(categories, east_asian_widths()),
     }

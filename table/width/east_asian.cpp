@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "text/ascii.h"
+#include "text/case_fold.h"
 
 namespace pelmora::width {
 
@@ -42,7 +42,7 @@ constexpr std::array kCjkRegions = {
 
 // On, off, or no override (unset, empty or unrecognised value).
 std::optional<bool> Override(const EnvLookup& env) {
-    const std::string value = text::LowerAscii(env("PELMORA_EAST_ASIAN"));
+    const std::string value = text::LowerForAsciiMatching(env("PELMORA_EAST_ASIAN"));
     if (IsOneOf(value, std::array{"1"sv, "on"sv, "true"sv, "yes"sv})) return true;
     if (IsOneOf(value, std::array{"0"sv, "off"sv, "false"sv, "no"sv})) return false;
     return std::nullopt;
@@ -50,13 +50,13 @@ std::optional<bool> Override(const EnvLookup& env) {
 
 // Terminals that draw ambiguous characters narrow whatever the locale.
 bool IsModernTerminal(const EnvLookup& env) {
-    const std::string program = text::LowerAscii(env("TERM_PROGRAM"));
+    const std::string program = text::LowerForAsciiMatching(env("TERM_PROGRAM"));
     if (!program.empty() && IsOneOf(program, kModernTerminals)) return true;
     if (!env("TERM_PROGRAM_WSL").empty() || !env("VTE_VERSION").empty() ||
         !env("ALACRITTY_LOG").empty()) {
         return true;
     }
-    const std::string term = text::LowerAscii(env("TERM"));
+    const std::string term = text::LowerForAsciiMatching(env("TERM"));
     if (term.empty()) return false;
     return IsOneOf(term, kModernTerminals) ||
            (Contains(term, "xterm") && !Contains(term, "xterm-mono")) ||
@@ -72,7 +72,7 @@ bool IsCjkLocale(const EnvLookup& env) {
     if (locale.empty() || locale == "C" || locale == "POSIX") return false;
     locale = locale.substr(0, locale.find('.'));
     locale = locale.substr(0, locale.find('@'));
-    const std::string lower = text::LowerAscii(locale);
+    const std::string lower = text::LowerForAsciiMatching(locale);
     if (lower.empty()) return false;
     for (std::string_view prefix : kCjkLocalePrefixes) {
         if (lower.starts_with(prefix)) return true;

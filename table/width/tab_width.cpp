@@ -14,7 +14,7 @@
 
 #include "table/width/editorconfig.h"
 #include "table/width/integer_text.h"
-#include "text/ascii.h"
+#include "text/case_fold.h"
 
 namespace pelmora::width {
 
@@ -58,7 +58,9 @@ bool HoldsProjectMarker(const std::string& dir) {
     return found;
 }
 
-bool IsVt52(std::string_view term) { return text::LowerAscii(term).find("vt52") != std::string::npos; }
+bool IsVt52(std::string_view term) {
+    return text::LowerForAsciiMatching(term).find("vt52") != std::string::npos;
+}
 
 // Whether a path has a "." or ".." component. The search for .editorconfig
 // goes up by cutting names off the path, which only walks the directory's
