@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace pelmora {
@@ -42,16 +43,6 @@ bool ParseHex4(std::string_view text, std::size_t at, char32_t& unit) {
         unit = (unit << 4) | static_cast<char32_t>(digit);
     }
     return true;
-}
-
-// The byte in single quotes, escaped unless it is printable ASCII, so that
-// the error line stays plain text.
-std::string QuoteByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\'' || b == '\\') return std::string{'\'', '\\', c, '\''};
-    if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
-    constexpr char kHex[] = "0123456789abcdef";
-    return std::string{'\'', '\\', 'x', kHex[b >> 4], kHex[b & 0xF], '\''};
 }
 
 }  // namespace
@@ -215,7 +206,7 @@ bool JsonReader::ReadLiteral(std::string_view word) {
         if (pos_ + k == text_.size()) return FailEnd();
         if (text_[pos_ + k] != word[k]) {
             return FailAt(pos_ + k, std::string("in literal ") + std::string(word) +
-                                        " (expecting " + QuoteByte(word[k]) + ")");
+                                        " (expecting " + text::QuoteByte(word[k]) + ")");
         }
     }
     pos_ += word.size();
@@ -308,7 +299,7 @@ void JsonReader::SkipWhiteSpace() {
 }
 
 bool JsonReader::FailAt(std::size_t at, std::string_view context) {
-    error_.message = "invalid character " + QuoteByte(text_[at]) + " " + std::string(context) +
+    error_.message = "invalid character " + text::QuoteByte(text_[at]) + " " + std::string(context) +
                      " at offset " + std::to_string(at);
     return false;
 }

@@ -37,6 +37,8 @@ struct GetLatestData {
 // change: what a reply can make the tool hold beyond its body.
 inline constexpr std::size_t kMaxRecords = 10'000'000;
 inline constexpr std::size_t kMaxArenaBytes = std::size_t{1} << 30;
+// Every arena text, length included, has a ref.
+static_assert(kArenaText + kMaxArenaBytes + sizeof(std::uint32_t) <= UINT32_MAX);
 
 // The texts that TextRefs name: a view of the reply body, and the arena.
 class ReplyTexts {

@@ -19,6 +19,8 @@ bool ReplyBody::Fail(std::string message) {
     return false;
 }
 
+bool ReplyBody::FailOverCeiling() { return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes"); }
+
 bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length, const Deadline& deadline) {
     inflate_ = inflate;
     deadline_ = deadline;
@@ -28,7 +30,7 @@ bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length,
         return true;
     }
     if (content_length && *content_length > kMaxBytes) {
-        return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes");
+        return FailOverCeiling();
     }
     // The whole body's room at once, when it is declared; only a hint, as
     // a body may end early or come without a length.
@@ -38,7 +40,7 @@ bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length,
 
 // The limits that hold however the body arrives.
 bool ReplyBody::Check() {
-    if (bytes_.size() > kMaxBytes) return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes");
+    if (bytes_.size() > kMaxBytes) return FailOverCeiling();
     if (deadline_.Passed()) return Fail(deadline_.Exceeded("while reading the reply body"));
     return true;
 }

@@ -39,6 +39,7 @@ public:
 
 private:
     bool Fail(std::string message);
+    bool FailOverCeiling();
     bool Inflate(std::string_view piece);
     bool Check();
 

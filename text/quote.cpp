@@ -1,5 +1,5 @@
-// Double-quoted rendering of arbitrary bytes with backslash escapes, used
-// wherever a message shows a value it was given: option values, addresses.
+// Quoted rendering of arbitrary bytes with backslash escapes, used wherever a
+// message shows a value it was given: option values, addresses, JSON bytes.
 #include "text/quote.h"
 
 #include "text/printable.h"
@@ -76,6 +76,22 @@ std::string EscapeUnprintable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     AppendEscaped(out, text, false);
+    return out;
+}
+
+std::string QuoteByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    std::string out{'\''};
+    if (b == '\'' || b == '\\') {
+        out += '\\';
+        out += c;
+    } else if (b >= 0x20 && b < 0x7F) {
+        out += c;
+    } else {
+        out += "\\x";
+        AppendHex(out, b, 2);
+    }
+    out += '\'';
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Double-quoted rendering of arbitrary bytes with backslash escapes, used
-// wherever a message shows a value it was given: option values, addresses.
+// Quoted rendering of arbitrary bytes with backslash escapes, used wherever a
+// message shows a value it was given: option values, addresses, JSON bytes.
 #pragma once
 
 #include <string>
@@ -16,5 +16,9 @@ std::string Quote(std::string_view text);
 // quotes around it and with quotes and backslashes as they are: for a
 // library's message that may hold bytes a server sent.
 std::string EscapeUnprintable(std::string_view text);
+
+// One byte between single quotes, escaped (\\xhh) unless it is printable
+// ASCII: the byte a JSON syntax error names.
+std::string QuoteByte(char c);
 
 }  // namespace pelmora::text

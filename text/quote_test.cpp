@@ -43,5 +43,13 @@ TEST(EscapeUnprintableTest, EscapesLikeQuoteButAddsNoQuotes) {
     EXPECT_EQ(EscapeUnprintable("(\x1b]0;t\x07\r\xE2\x80\xAE\xFF) found"), R"((\x1b]0;t\a\r\u202e\xff) found)");
 }
 
+TEST(QuoteByteTest, EscapesAllButPrintableAscii) {
+    const std::vector<std::pair<char, std::string>> cases = {
+        {'a', "'a'"}, {' ', "' '"}, {'"', "'\"'"}, {'\'', R"('\'')"}, {'\\', R"('\\')"},
+        {'\n', R"('\x0a')"}, {'\x7f', R"('\x7f')"}, {'\x80', R"('\x80')"}, {'\xff', R"('\xff')"},
+    };
+    for (const auto& [byte, expected] : cases) EXPECT_EQ(QuoteByte(byte), expected);
+}
+
 }  // namespace
 }  // namespace pelmora::text
