@@ -2,14 +2,10 @@
 // Both are build configuration; nothing at run time changes them.
 #include "rates/endpoint.h"
 
-#include "build_settings.h"
-#include "rates/data/root_bundle.h"
-#include "rates/data/root_index.h"
-
 namespace pelmora {
 
-std::string ServiceOrigin() { return "https://" + std::string(build_settings::kApiHost); }
+std::string ServiceOrigin() { return BuiltInServiceOrigin(); }
 
-Result<TrustStore> TrustedRoots() { return TrustStore::FromIndexedPem(RootBundle(), RootIndex()); }
+Result<TrustStore> TrustedRoots() { return BuiltInRoots(); }
 
 }  // namespace pelmora

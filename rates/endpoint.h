@@ -15,4 +15,8 @@ std::string ServiceOrigin();
 // The pool the client verifies against, made by its first request.
 Result<TrustStore> TrustedRoots();
 
+// What is compiled in: the service's origin and the bundle's pool.
+std::string BuiltInServiceOrigin();
+Result<TrustStore> BuiltInRoots();
+
 }  // namespace pelmora

@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "build_settings.h"
-#include "rates/data/root_bundle.h"
-#include "rates/data/root_index.h"
 #include "rates/endpoint.h"
 
 namespace pelmora {
@@ -38,14 +35,14 @@ std::string ReadFile(const char* path) {
 
 std::string ServiceOrigin() {
     const char* origin = std::getenv("PELMORA_TEST_ORIGIN");
-    return origin != nullptr ? origin : "https://" + std::string(build_settings::kApiHost);
+    return origin != nullptr ? origin : BuiltInServiceOrigin();
 }
 
 // A file's roots are all decoded at once; an unreadable file gives an empty
 // pool, which the client accepts.
 Result<TrustStore> TrustedRoots() {
     const char* path = std::getenv("PELMORA_TEST_ROOTS");
-    if (path == nullptr) return TrustStore::FromIndexedPem(RootBundle(), RootIndex());
+    if (path == nullptr) return BuiltInRoots();
     return TrustStore::FromPem(ReadFile(path));
 }
 
