@@ -306,7 +306,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             // must come from a server the roots vouch for.
             if (url.starts_with("http://")) return Error{RequestFailure(op, url, "redirect to plain http refused")};
             location = ex.framing.location();
-            if (ex.framing.status() <= 303) method = HttpMethod::kGet;  // 301, 302 and 303
+            if (RedirectTurnsIntoGet(ex.framing.status())) method = HttpMethod::kGet;
             continue;
         }
         if (ex.body_failed) return Error{ex.body.error()};

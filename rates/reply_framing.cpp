@@ -19,12 +19,10 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-bool IsRedirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
+bool IsRedirect(long status) { return RedirectTurnsIntoGet(status) || status == 307 || status == 308; }
 
-}  // namespace
-
+// "HTTP/1.1 200 OK": the three-digit status after the version, followed by a
+// space or the end of the line; -1 when the line is malformed.
 long ParseStatusLine(std::string_view line) {
     line = TrimBlanks(line);
     const std::size_t sp = line.find(' ');
@@ -39,20 +37,14 @@ long ParseStatusLine(std::string_view line) {
     return code;
 }
 
-std::optional<std::uint64_t> ReplyFraming::content_length() const {
-    if (!content_length_) return std::nullopt;
-    const std::string& text = *content_length_;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+}  // namespace
 
 void ReplyFraming::StartReply(long status) {
     status_ = status;
     location_.clear();
     content_encoding_.clear();
     location_seen_ = encoding_seen_ = false;
+    content_length_text_.clear();
     content_length_.reset();
     header_bytes_ = 0;
 }
@@ -109,10 +101,12 @@ ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
         if (value.empty() || error != std::errc{} || end != value.data() + value.size()) {
             return Fail("malformed Content-Length field");
         }
-        if (content_length_ && *content_length_ != value) {
+        // Fields differ when their texts do, as "5" and "05" do.
+        if (content_length_ && content_length_text_ != value) {
             return Fail("reply with conflicting Content-Length fields");
         }
-        content_length_ = std::string(value);
+        content_length_text_ = value;
+        content_length_ = length;
     }
     return Step::kMore;
 }

@@ -37,7 +37,7 @@ public:
     // Whether the body is gzip that the client asked for and must inflate.
     bool inflate() const { return inflate_; }
     // The Content-Length the reply declared, when it is a plain number.
-    std::optional<std::uint64_t> content_length() const;
+    std::optional<std::uint64_t> content_length() const { return content_length_; }
     // Whether the final reply's header block has ended with its empty line.
     bool header_complete() const { return header_complete_; }
     const std::string& error() const { return error_; }
@@ -54,14 +54,15 @@ private:
     std::string content_encoding_;
     bool location_seen_ = false;
     bool encoding_seen_ = false;
-    std::optional<std::string> content_length_;
+    std::string content_length_text_;
+    std::optional<std::uint64_t> content_length_;
     bool header_complete_ = false;
     bool inflate_ = false;
     std::string error_;
 };
 
-// "HTTP/1.1 200 OK": the three-digit status after the version, followed by a
-// space or the end of the line; -1 when the line is malformed.
-long ParseStatusLine(std::string_view line);
+// Whether a redirect of this status is followed with a GET (301, 302 and
+// 303); after 307 and 308 the method stays.
+constexpr bool RedirectTurnsIntoGet(long status) { return status == 301 || status == 302 || status == 303; }
 
 }  // namespace pelmora
