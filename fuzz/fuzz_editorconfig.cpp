@@ -1,5 +1,5 @@
 // Fuzz target: the .editorconfig reader on arbitrary file contents. A
-// result is always a tab width from 1 to 32.
+// result is always a tab width from 1 to the largest allowed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "table/width/editorconfig.h"
+#include "table/width/tab_width.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     const std::optional<int> width = pelmora::width::ReadEditorConfig(file);
-    if (width && (*width < 1 || *width > 32)) std::abort();
+    if (width && (*width < 1 || *width > pelmora::width::kMaxTabWidth)) std::abort();
     return 0;
 }

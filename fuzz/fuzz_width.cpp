@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "table/width/escapes.h"
+#include "table/width/tab_width.h"
 #include "table/width/width.h"
 
 namespace {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     using pelmora::width::DisplayWidth;
     using pelmora::width::Mode;
-    tab_width = data[0] % 32 + 1;
+    tab_width = data[0] % pelmora::width::kMaxTabWidth + 1;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // Escape deletion only ever removes bytes.

@@ -73,7 +73,6 @@ public:
     // Checks that only white space is left.
     bool ExpectEnd();
 
-    std::size_t offset() const { return pos_; }
     const Error& error() const { return error_; }
 
 private:

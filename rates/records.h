@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "memory/byte_buffer.h"
@@ -86,7 +85,6 @@ public:
 
     std::size_t size() const { return records_.size(); }
     const GetLatestData& operator[](std::size_t i) const { return records_[i]; }
-    std::span<const GetLatestData> records() const { return records_.span(); }
     std::string_view Text(TextRef ref) const { return texts_.Text(ref); }
 
 private:
