@@ -219,8 +219,10 @@ Result<TrustStore> TrustStore::FromPem(std::string_view pem) {
     while (NextBlock(pem, pos, block)) {
         X509* cert = ParseCertificate(block, der);
         if (cert == nullptr) continue;
-        if (seen.insert(der).second) X509_STORE_add_cert(store, cert);
+        // The store refuses a certificate only when memory runs short.
+        const bool kept = !seen.insert(der).second || X509_STORE_add_cert(store, cert) == 1;
         X509_free(cert);
+        if (!kept) return Error{std::string(kNoStore)};
     }
     return pool;
 }
