@@ -33,7 +33,7 @@ if [ "${1:-}" = --check ]; then
     # lengths, must give byte-identical executables.
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    bundle=../shared/data/cacert-2025-11-04.pem
+    bundle=../shared/data/$(sed -n 's/^set(bundle_name \(.*\))$/\1/p' rates/data/CMakeLists.txt)
     [ -z "${PELMORA_ROOT_BUNDLE:-}" ] || bundle=$PELMORA_ROOT_BUNDLE
     [ ! -e "$bundle" ] || extra_cmake=(-DPELMORA_ROOT_BUNDLE="$(realpath "$bundle")")
     target=${2:-native}
