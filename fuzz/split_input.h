@@ -1,4 +1,5 @@
-// Fuzz inputs that stand for several texts: the bytes between NULs, in order.
+// Fuzz inputs that stand for several texts: the bytes between NULs, in order,
+// shared by the targets that take more than one text.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,5 @@
-// The decoder as it was before records kept their texts as views of the
-// body: an oracle for fuzzing only, frozen, with the texts as strings.
+// The decoder that keeps every text as a string, in place of a view of the
+// body: frozen, for fuzzing only, the oracle of fuzz_records.
 #pragma once
 
 #include <cstdint>

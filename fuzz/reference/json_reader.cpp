@@ -1,5 +1,5 @@
-// The JSON reader as it was before texts were kept as views of the body: an
-// oracle for fuzzing only, frozen. Behaviour must match rates/json_reader.
+// The JSON reader that hands out every text as a string: frozen, for fuzzing
+// only. Its behaviour must match rates/json_reader.
 #include "fuzz/reference/json_reader.h"
 
 #include <array>

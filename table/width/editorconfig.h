@@ -11,7 +11,8 @@ namespace pelmora::width {
 
 // Extensions of the source files whose indentation decides the tab width:
 // they qualify .editorconfig sections and make working-directory entries
-// project markers. ".go" is the marker extension.
+// project markers. ".go" is the one whose language's module files (go.mod,
+// go.sum) are project markers too.
 inline constexpr std::array<std::string_view, 6> kSourceExtensions = {
     ".py", ".js", ".ts", ".java", ".rs", ".go"};
 
