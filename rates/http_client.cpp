@@ -77,6 +77,24 @@ struct Exchange {
     bool body_out_of_memory = false;
 };
 
+// The options of one request; the first failure, if one fails.
+CURLcode SetRequestOptions(CURL* easy, HttpMethod method, curl_slist* header_lines,
+                           std::chrono::milliseconds left, Exchange& ex) {
+    const bool post = method == HttpMethod::kPost;
+    for (const CURLcode rc : {
+             post ? curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "") : curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L),
+             post ? curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L) : CURLE_OK,
+             post ? curl_easy_setopt(easy, CURLOPT_POST, 1L) : CURLE_OK,
+             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_lines),
+             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())),
+             curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex),
+             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ex),
+         }) {
+        if (rc != CURLE_OK) return rc;
+    }
+    return CURLE_OK;
+}
+
 // Nothing may be thrown through libcurl: the callbacks turn a failure into
 // a state of the exchange and end the transfer.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -269,6 +287,11 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             return Error{RequestFailure(op, location,
                                         "stopped after " + std::to_string(kMaxRequests) + " redirects")};
         }
+        // Anyone on the way could answer a plain http request: the rates
+        // must come from a server the roots vouch for.
+        if (sent > 0 && url.starts_with("http://")) {
+            return Error{RequestFailure(op, url, "redirect to plain http refused")};
+        }
         const std::chrono::milliseconds left = deadline.Left();
         if (left.count() <= 0) return Error{RequestFailure(op, url, deadline.Exceeded("before the request"))};
 
@@ -282,19 +305,12 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         if (const CURLcode rc = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()); rc != CURLE_OK) {
             return Error{RequestFailure(op, url, text::EscapeUnprintable(curl_easy_strerror(rc)))};
         }
-        if (method == HttpMethod::kPost) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines.list);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ex);
-        const CURLcode rc = curl_easy_perform(easy);
+        const CURLcode set = SetRequestOptions(easy, method, lines.list, left, ex);
+        const CURLcode rc = set == CURLE_OK ? curl_easy_perform(easy) : set;
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        if (set != CURLE_OK) {
+            return Error{RequestFailure(op, url, std::string("cannot set up the request: ") + curl_easy_strerror(set))};
+        }
 
         if (!ex.malformed.empty()) return Error{RequestFailure(op, url, ex.malformed)};
         if (ex.header_out_of_memory) return Error{RequestFailure(op, url, "out of memory reading the reply header")};
@@ -302,9 +318,6 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
             if (!next.ok()) return Error{RequestFailure(op, url, next.error().message)};
             url = std::move(next.value());
-            // Anyone on the way could answer a plain http request: the rates
-            // must come from a server the roots vouch for.
-            if (url.starts_with("http://")) return Error{RequestFailure(op, url, "redirect to plain http refused")};
             location = ex.framing.location();
             if (RedirectTurnsIntoGet(ex.framing.status())) method = HttpMethod::kGet;
             continue;

@@ -3,8 +3,8 @@
 # Locations shown in messages.
 import unittest
 
-from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, ProcessTest, expected_request, pki,
-                     query, serve)
+from harness import (CODE_ONE, CODE_ONE_CAUSE, SERVICE_PATH, TEST_BUILD, ProcessTest, expected_request,
+                     pki, query, run, serve)
 from https_server import Reply, TcpTrap, json_reply, redirect, unused_port
 
 
@@ -72,6 +72,12 @@ class Redirects(ProcessTest):
         # The request that is not sent is named by the Location as given.
         self.assertEqual(cause, 'Post "/hop/10": stopped after 10 redirects')
         self.assertEqual([r.method for r in server.requests], ["POST"] + ["GET"] * 9)
+        # Also when it would have gone to plain http: the limit is reached first.
+        plain = "http://127.0.0.1:9/x"
+        with serve(lambda request: redirect(303, f"/hop/{request.index + 1}" if request.index < 9 else plain)) \
+                as server:
+            cause = self.assertFailedQuery(query(server))
+        self.assertEqual(cause, f'Post "{plain}": stopped after 10 redirects')
 
     def test_location_is_quoted_in_messages(self):
         # Control bytes, bytes that are not UTF-8, quotes and backslashes of a
@@ -100,14 +106,18 @@ class Redirects(ProcessTest):
         self.assertTransportFailure(result, target)
         self.assertEqual(len(server.requests), 1)
 
-    def test_redirect_to_plain_http_is_refused(self):
-        # Rates only come over TLS: nothing is sent to the plain http address.
+    def test_plain_http_is_refused(self):
+        # Rates only come over TLS: nothing is sent to a plain http address,
+        # whether a redirect names it or (pelmora-test only) the origin does.
         with TcpTrap() as trap:
             for status in (302, 307):
                 location = f"http://127.0.0.1:{trap.port}/rates"
                 with self.subTest(status=status), serve(redirect_first(status, location)) as server:
                     cause = self.assertTransportFailure(query(server), location)
                 self.assertEqual(cause, "redirect to plain http refused")
+            origin = f"http://127.0.0.1:{trap.port}"
+            result = run(TEST_BUILD, env={"PELMORA_TEST_ORIGIN": origin, "PELMORA_TEST_ROOTS": pki().root.cert})
+            self.assertIn('"http"', self.assertTransportFailure(result, origin + SERVICE_PATH))
             self.assertEqual(trap.connection_count, 0)
 
     def test_redirect_to_an_address_the_certificate_names(self):

@@ -107,8 +107,8 @@ class TabWidthFromTheWorkingDirectory(ProcessTest):
             for name, pwd, tab_width in [("PWD through the link", logical, 5),
                                          ("no PWD", None, 3),
                                          ("PWD naming another directory", base, 3),
-                                         # Cutting names off it would pass through base/physical/..
-                                         # = base, not a parent of the working directory.
+                                         # Cutting names off it would reach base/physical, no parent
+                                         # of the working directory as $PWD names it.
                                          ("PWD with ..", f"{base}/physical/../logical/work", 3),
                                          ("PWD with .", f"{base}/logical/./work", 3)]:
                 with self.subTest(name):

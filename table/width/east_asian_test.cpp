@@ -31,9 +31,9 @@ TEST(DecideMode, FollowsOverrideTerminalAndLocale) {
         {{{"LANG", "kok_IN"}}, true, false},                 // plain prefix test
         {{{"LANG", "Korean"}}, true, false},
         {{{"LANG", "\u212Aorean"}}, true, false},           // Kelvin sign: lower case k
-        {{{"LANG", "\u212Aorean"}, {"TERM_PROGRAM", "\u212Aitty"}}, false, false},
+        {{{"LANG", "zh_TW"}, {"TERM_PROGRAM", "\u212Aitty"}}, false, false},
         {{{"LANG", "zh_TW"}, {"TERM_PROGRAM", "\u0130term2"}}, false, false},  // dotted I: lower case i
-        {{{"LANG", "\u017Fr_RS"}}, false, false},             // long s is already lower case
+        {{{"LANG", "en_\u017Fg"}}, false, false},             // long s is already lower case
         {{{"LANG", "sr_RS@latin"}}, false, false},
         {{{"LANG", "de_DE@cn"}}, false, false},              // cut at the at sign first
         {{{"LANG", "en_US_CN"}}, true, false},               // any piece after the first

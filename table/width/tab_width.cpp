@@ -63,8 +63,9 @@ bool IsVt52(std::string_view term) {
 }
 
 // Whether a path has a "." or ".." component. The search for .editorconfig
-// goes up by cutting names off the path, which only walks the directory's
-// parents when no such component is there.
+// goes up by cutting names off the path: past a "..", that reaches
+// directories that are no parents. Such a $PWD is passed over, as `pwd -L`
+// passes it over.
 bool HasDotComponent(std::string_view path) {
     while (!path.empty()) {
         const size_t end = std::min(path.find('/'), path.size());
