@@ -10,7 +10,9 @@
 #include "rates/endpoint.h"
 
 namespace pelmora {
+namespace {
 
+// The request as it is handed to the client: method, address, 15 fields.
 HttpRequest LatestRequest() {
     HttpRequest request{HttpMethod::kPost, ServiceOrigin() + kLatestPath, {}};
     HeaderFields& h = request.header;
@@ -36,6 +38,8 @@ HttpRequest LatestRequest() {
     h.Set("Content-Type", "application/json");
     return request;
 }
+
+}  // namespace
 
 Result<RateList> GetLatest(HttpClient& client) {
     try {

@@ -10,9 +10,6 @@ namespace pelmora {
 
 inline constexpr char kLatestPath[] = "/exchanges/ns/getLatest";
 
-// The request as it is handed to the client: method, address, 15 fields.
-HttpRequest LatestRequest();
-
 Result<RateList> GetLatest(HttpClient& client);
 
 }  // namespace pelmora

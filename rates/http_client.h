@@ -23,9 +23,9 @@ public:
     bool Has(std::string_view canonical_name) const { return fields_.contains(canonical_name); }
     const std::map<std::string, std::string, std::less<>>& fields() const { return fields_; }
 
+private:
     static std::string Canonical(std::string_view name);
 
-private:
     std::map<std::string, std::string, std::less<>> fields_;
 };
 
