@@ -220,13 +220,15 @@ log "building curl $curl_up"
             die "the curl patch '$name = $value' did not apply to $file of curl $curl_up"
     }
     # The reply header block may be as large as 10 MiB, one line included,
-    # and hold any number of fields within that size.
-    patch_define lib/http.h MAX_HTTP_RESP_HEADER_SIZE '(10*1024*1024)'
-    patch_define lib/http.h MAX_HTTP_RESP_HEADER_COUNT '(10*1024*1024)'
-    patch_define include/curl/curl.h CURL_MAX_HTTP_HEADER '(10*1024*1024)'
+    # and hold any number of fields within that size (pelmora's own limit,
+    # ReplyFraming::kMaxHeaderBytes, is the one that applies).
+    header_limit='(10*1024*1024)'
+    patch_define lib/http.h MAX_HTTP_RESP_HEADER_SIZE "$header_limit"
+    patch_define lib/http.h MAX_HTTP_RESP_HEADER_COUNT "$header_limit"
+    patch_define include/curl/curl.h CURL_MAX_HTTP_HEADER "$header_limit"
     # A trailer line of a chunked body may be as long as a header line: the
     # stock 4 KiB fails a reply whose trailer the tool ignores anyway.
-    patch_define lib/curlx/dynbuf.h DYN_H1_TRAILER '(10*1024*1024)'
+    patch_define lib/curlx/dynbuf.h DYN_H1_TRAILER "$header_limit"
     host_opt=()
     [ -z "$host_triplet" ] || host_opt=(--host="$host_triplet")
     # HTTP/1.1 over TLS with the threaded resolver and nothing else: no
