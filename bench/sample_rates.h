@@ -1,5 +1,5 @@
-// Realistic rate records and reply bodies for the benchmarks: the bank's
-// currencies in turn, prices varying from record to record.
+// Realistic rate records and reply bodies for the micro-benchmarks: the
+// bodies sample_rates.py wrote beside the executable when it was built.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,12 @@
 
 namespace pelmora::bench {
 
-// `count` records cycling through the bank's 25 currencies.
-RateList SampleRates(std::size_t count);
-
-// The service's compact JSON reply holding SampleRates(count), UTF-8 as sent.
+// The service's compact JSON reply of `count` records cycling through the
+// bank's 25 currencies, UTF-8 as sent. Only the counts the build wrote
+// (`sample_counts` in bench/CMakeLists.txt) exist; another ends the run.
 std::string SampleBody(std::size_t count);
+
+// The records of SampleBody(count), decoded.
+RateList SampleRates(std::size_t count);
 
 }  // namespace pelmora::bench

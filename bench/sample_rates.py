@@ -1,8 +1,11 @@
-# Realistic reply bodies for the process benchmark: the bank's 25 currencies
-# in turn, prices varying from record to record, compact JSON in UTF-8.
+# Realistic reply bodies for the benchmarks: the bank's 25 currencies in turn,
+# prices varying from record to record, compact JSON in UTF-8. The process
+# benchmark serves them; the build writes the micro-benchmarks' bodies with
+#   sample_rates.py COUNT FILE
 import json
+import pathlib
+import sys
 
-# Keep in step with sample_rates.cpp, which the micro-benchmarks use.
 CURRENCIES = [
     ("0101", "美元", "USD", 70986, True), ("0201", "欧元", "EUR", 82643, True),
     ("0301", "日元", "JPY", 461, True), ("0401", "港币", "HKD", 9127, True),
@@ -46,3 +49,7 @@ def sample_body(count):
     """The service's reply holding `count` records, as bytes."""
     envelope = {"code": 0, "message": "success", "data": [sample_rate(i) for i in range(count)]}
     return json.dumps(envelope, ensure_ascii=False, separators=(",", ":")).encode()
+
+
+if __name__ == "__main__":
+    pathlib.Path(sys.argv[2]).write_bytes(sample_body(int(sys.argv[1])))
