@@ -10,7 +10,9 @@
 # own link command, so nothing in the build changes) and prints:
 #   - the bytes each library contributes (libcrypto.a, libstdc++.a, ...),
 #   - the N largest archive members and object files (default 15),
-#   - the N largest symbols (nm --size-sort on the unstripped copy).
+#   - the N largest symbols (nm --size-sort on the unstripped copy),
+#   - whether the link keeps a way to run code of the host: a loader of
+#     shared objects, the name-service switch, a thread (tools/check_link_map.py).
 # -w MEMBER (e.g. -w locale-inst.o) shows the chain of references that made
 # the link take that archive member, down to one of pelmora's own objects.
 set -euo pipefail
@@ -51,6 +53,7 @@ for dir in "${dirs[@]}"; do
         if [ "${words[$i]}" = -o ]; then words[i + 1]=$out; fi
     done
     (cd "$linkdir" && "${words[@]}" "-Wl,-Map=$out.map" 2>/dev/null)
+    printf '   host code: %s\n' "$(tools/check_link_map.py "$out.map" | sed 's/^[^:]*: //' || true)"
     nm_tool=nm
     compiler=${words[0]}
     case $compiler in *-g++ | *-gcc) [ ! -x "$(command -v "${compiler%-*}-nm")" ] || nm_tool=${compiler%-*}-nm ;; esac
