@@ -89,9 +89,9 @@ record_source() {
 fetch_pinned() {
     local url=$1 sum=$2 dsc dir file
     dsc=$(basename "$url") dir=$(dirname "$url")
-    /usr/lib/apt/apt-helper -qq download-file "$url" "$work/src/$dsc" "SHA256:$sum" >&2 || return 1
+    /usr/lib/apt/apt-helper -qq -o APT::Sandbox::User=root download-file "$url" "$work/src/$dsc" "SHA256:$sum" >&2 || return 1
     while read -r sum _ file; do
-        /usr/lib/apt/apt-helper -qq download-file "$dir/$file" "$work/src/$file" "SHA256:$sum" >&2 || return 1
+        /usr/lib/apt/apt-helper -qq -o APT::Sandbox::User=root download-file "$dir/$file" "$work/src/$file" "SHA256:$sum" >&2 || return 1
     done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$work/src/$dsc")
     (cd "$work/src" && dpkg-source -q -x "$dsc" >/dev/null 2>&1)
 }
