@@ -118,7 +118,7 @@ constexpr std::string_view kNoLookup = "cannot create the root certificate looku
 // may come from any thread that verifies against the pool.
 class IndexedRoots {
 public:
-    IndexedRoots(std::string_view pem, std::span<const RootIndexEntry> index)
+    IndexedRoots(TrustStore::PemSource pem, std::span<const RootIndexEntry> index)
         : pem_(pem), index_(index), roots_(index.size()) {}
     IndexedRoots(const IndexedRoots&) = delete;
     IndexedRoots& operator=(const IndexedRoots&) = delete;
@@ -136,6 +136,7 @@ public:
         const auto [first, last] = std::ranges::equal_range(
             index_, static_cast<std::uint32_t>(hash), {}, &RootIndexEntry::subject_hash);
         std::lock_guard lock(mutex_);
+        if (first != last && text_.empty()) text_ = pem_();
         X509* match = nullptr;
         for (auto entry = first; entry != last; ++entry) {
             Root& root = roots_[static_cast<std::size_t>(entry - index_.begin())];
@@ -155,7 +156,10 @@ private:
     };
 
     void Decode(const RootIndexEntry& entry, X509_STORE* store, Root& root) {
-        const std::string_view text = pem_.substr(entry.offset, entry.size);
+        // Without the text (no memory for it), nothing is decoded: tried again
+        // by a later lookup.
+        if (text_.empty()) return;
+        const std::string_view text = text_.substr(entry.offset, entry.size);
         std::size_t pos = 0;
         PemBlock block;
         std::string der;
@@ -168,7 +172,8 @@ private:
         root = {true, cert};
     }
 
-    const std::string_view pem_;
+    const TrustStore::PemSource pem_;
+    std::string_view text_;  // what pem_ gave, once asked
     const std::span<const RootIndexEntry> index_;
     std::mutex mutex_;
     std::vector<Root> roots_;  // one per index entry
@@ -227,8 +232,7 @@ Result<TrustStore> TrustStore::FromPem(std::string_view pem) {
     return pool;
 }
 
-Result<TrustStore> TrustStore::FromIndexedPem(std::string_view pem,
-                                              std::span<const RootIndexEntry> index) {
+Result<TrustStore> TrustStore::FromIndexedPem(PemSource pem, std::span<const RootIndexEntry> index) {
     X509_STORE* store = NewAnchorStore();
     if (store == nullptr) return Error{std::string(kNoStore)};
     TrustStore pool(store);

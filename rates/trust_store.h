@@ -23,11 +23,15 @@ public:
     // Decodes every block now.
     static Result<TrustStore> FromPem(std::string_view pem);
 
+    // The text an index refers to, asked for when first needed; empty when
+    // it cannot be had (memory).
+    using PemSource = std::string_view (*)();
+
     // Decodes nothing now: when a verification asks for certificates by
     // subject, every indexed block with that subject's hash is decoded and
-    // joins the pool. `pem` and `index` must outlive the pool.
-    static Result<TrustStore> FromIndexedPem(std::string_view pem,
-                                             std::span<const RootIndexEntry> index);
+    // joins the pool, from the text `pem` gives at the first such lookup.
+    // That text and `index` must outlive the pool.
+    static Result<TrustStore> FromIndexedPem(PemSource pem, std::span<const RootIndexEntry> index);
 
     TrustStore(TrustStore&& other) noexcept;
     TrustStore& operator=(TrustStore&&) = delete;

@@ -67,7 +67,7 @@ std::set<std::string> DersOf(STACK_OF(X509)* certs) {
 
 TrustStore Made(Result<TrustStore> made) { return std::move(made.value()); }
 
-TrustStore IndexedBundle() { return Made(TrustStore::FromIndexedPem(RootBundle(), RootIndex())); }
+TrustStore IndexedBundle() { return Made(TrustStore::FromIndexedPem(RootBundle, RootIndex())); }
 
 // The PEM blocks of the compiled-in bundle, as text.
 std::vector<std::string> BundleBlocks() {
