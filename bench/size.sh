@@ -5,7 +5,8 @@
 #   bench/size.sh [-n N] [-w MEMBER] [BUILD_DIR...]
 #
 # For each build directory (default: build, build-armhf, build-aarch64, those
-# that hold a pelmora) it prints the size of the stripped executable, then
+# that hold a pelmora) it prints the size of the stripped executable against
+# its architecture's target (x86-64 4,000,000 bytes, ARMv7 2,500,000), then
 # links it once more without stripping and with a link map (the directory's
 # own link command, so nothing in the build changes) and prints:
 #   - the bytes each library contributes (libcrypto.a, libstdc++.a, ...),
@@ -31,6 +32,10 @@ shift $((OPTIND - 1))
 dirs=("$@")
 [ ${#dirs[@]} -gt 0 ] || dirs=(build build-armhf build-aarch64)
 
+# The largest stripped executable allowed per architecture (ELF e_machine):
+# x86-64 and 32-bit ARM; AArch64 has no target of its own.
+declare -A target_bytes=([62]=4000000 [40]=2500000)
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -39,7 +44,14 @@ for dir in "${dirs[@]}"; do
     [ -f "$exe" ] || continue
     linkdir=$dir/cmd
     linktxt=$linkdir/CMakeFiles/pelmora.dir/link.txt
-    printf '== %s: %s bytes (stripped)\n' "$exe" "$(stat -c %s "$exe")"
+    bytes=$(stat -c %s "$exe")
+    machine=$(od -An -tu2 -j18 -N2 "$exe" | tr -d ' ')
+    verdict=
+    if [ -n "${target_bytes[$machine]:-}" ]; then
+        verdict="; target at most ${target_bytes[$machine]}: holds"
+        [ "$bytes" -le "${target_bytes[$machine]}" ] || verdict="; target at most ${target_bytes[$machine]}: MISSED"
+    fi
+    printf '== %s: %s bytes (stripped)%s\n' "$exe" "$bytes" "$verdict"
     if [ ! -f "$linktxt" ]; then
         echo "   (no link command in $linktxt: contributors not shown)"
         continue
@@ -145,6 +157,6 @@ for wanted in why:
         member = ref
 EOF
     echo "   largest symbols:"
-    "$nm_tool" --size-sort --reverse-sort --radix=d -C "$out" | head -n "$top" |
+    "$nm_tool" --size-sort --reverse-sort --radix=d -C "$out" | sed -n "1,${top}p" |
         awk '{ size = $1 + 0; $1 = ""; sub(/^ /, ""); printf "   %10d  %s\n", size, $0 }'
 done
