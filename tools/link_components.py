@@ -367,7 +367,7 @@ def common_licence(text):
     """The file of /usr/share/common-licenses holding the same text, if any:
     Debian's copyright files refer to those instead of copying them."""
     for path in sorted(glob.glob("/usr/share/common-licenses/*")):
-        if os.path.isfile(path) and pathlib.Path(path).read_text(errors="replace") == text:
+        if not os.path.islink(path) and pathlib.Path(path).read_text(errors="replace") == text:
             return path
     return None
 

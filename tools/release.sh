@@ -121,8 +121,12 @@ if [ "${1:-}" = --check ]; then
     mkdir "$scratch/rebuilt-from-the-source-archive"
     tar -xzf "dist/$source_archive" -C "$scratch/rebuilt-from-the-source-archive"
     bundle=$(realpath "dist/$bundle_name")
-    (cd "$scratch/rebuilt-from-the-source-archive/pelmora-$version" &&
-        build "$target" build -DPELMORA_TESTS=OFF -DPELMORA_ROOT_BUNDLE="$bundle" >/dev/null)
+    if ! (cd "$scratch/rebuilt-from-the-source-archive/pelmora-$version" &&
+        build "$target" build -DPELMORA_TESTS=OFF -DPELMORA_ROOT_BUNDLE="$bundle") >"$scratch/build.log" 2>&1; then
+        cat "$scratch/build.log" >&2
+        echo "release.sh: $target: the source archive does not build" >&2
+        exit 1
+    fi
     rebuilt=$scratch/rebuilt-from-the-source-archive/pelmora-$version/build
     if ! cmp "$rebuilt/pelmora" "$scratch/$name/pelmora"; then
         echo "release.sh: $target: the source archive builds another executable than the archive's" \
