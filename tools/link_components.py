@@ -327,12 +327,18 @@ class HostSources:
         with self.locked():
             if not os.path.exists(os.path.join(directory, ".complete")):
                 shutil.rmtree(directory, ignore_errors=True)
+                options = self.apt_options()
                 print(f"link_components.py: fetching the source package {name} {version}",
                       file=sys.stderr)
                 os.makedirs(directory)
-                subprocess.run(["apt-get", *self.apt_options(), "-qq", "--only-source",
-                                "--download-only", "source", f"{name}={version}"],
-                               cwd=directory, check=True, stdout=sys.stderr)
+                fetched = subprocess.run(["apt-get", *options, "-qq", "--only-source",
+                                          "--download-only", "source", f"{name}={version}"],
+                                         cwd=directory, stdout=sys.stderr, stderr=subprocess.PIPE,
+                                         text=True)
+                if fetched.returncode != 0:
+                    shutil.rmtree(directory)
+                    fail(f"the source package {name} {version} could not be fetched from Debian's "
+                         f"archive:\n{fetched.stderr.strip()}")
                 pathlib.Path(directory, ".complete").touch()
         return directory
 
