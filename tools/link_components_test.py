@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 TOOL = pathlib.Path(__file__).resolve().parent / "link_components.py"
+SOURCE_DIR = TOOL.parent.parent
 ZLIB_LINE = "zlib 1:1.3.dfsg+really1.3.1-1 " + "ab" * 32
 
 
@@ -24,7 +25,8 @@ class LinkComponentsTest(unittest.TestCase):
         (build / "cmd" / "CMakeFiles" / "pelmora.dir").mkdir(parents=True)
         (build / "cmd" / "CMakeFiles" / "pelmora.dir" / "main.cpp.o").touch()
         (build / "CMakeCache.txt").write_text(
-            f"PELMORA_DEPS_PREFIX:PATH={deps}\nCMAKE_PROJECT_VERSION:STATIC=1.0.0\n")
+            f"PELMORA_DEPS_PREFIX:PATH={deps}\nCMAKE_PROJECT_VERSION:STATIC=1.0.0\n"
+            f"CMAKE_HOME_DIRECTORY:INTERNAL={SOURCE_DIR}\n")
         (deps / "lib").mkdir(parents=True)
         (deps / "share" / "licenses" / "zlib").mkdir(parents=True)
         (deps / "share" / "licenses" / "zlib" / "LICENSE").write_text("zlib's own notice\n")
