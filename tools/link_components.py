@@ -469,8 +469,8 @@ def stage(args):
     debian = pathlib.Path(args.debian_dir)
     debian.mkdir(parents=True, exist_ok=True)
     write_debian_copyright(debian / "copyright", link, versions, project_version, args.contact)
-    (debian / "built-using").write_text(
-        ", ".join(f"{n} (= {v})" for n, v, _ in sorted(shipped)) + "\n")
+    built_using = ", ".join(f"{n} (= {v})" for n, v, _ in sorted(shipped))
+    (debian / "built-using").write_text(built_using + "\n" if built_using else "")
 
 
 def check_glibc_notices(directory):

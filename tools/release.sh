@@ -90,7 +90,7 @@ debian_package() {
         echo "Installed-Size: $(du -sk --apparent-size "$tree/usr" | cut -f1)"
         echo "Section: utils"
         echo "Priority: optional"
-        echo "Built-Using: $(cat "$debian/built-using")"
+        [ ! -s "$debian/built-using" ] || echo "Built-Using: $(cat "$debian/built-using")"
         echo "Homepage: $(cache_value "$dir" PELMORA_AUTHOR_SITE)"
         echo "Description: $summary"
         echo " pelmora sends one HTTPS request to the bank's rate service and prints"
