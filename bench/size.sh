@@ -6,11 +6,13 @@
 #
 # For each build directory (default: build, build-armhf, build-aarch64, those
 # that hold a pelmora) it prints the size of the stripped executable, then
-# links it once more without stripping and with a link map (tools/link_map.sh:
-# the directory's own link command, so nothing in the build changes) and prints:
+# links it once more without stripping and with a link map (the directory's
+# own link command, so nothing in the build changes) and prints:
 #   - the bytes each library contributes (libcrypto.a, libstdc++.a, ...),
 #   - the N largest archive members and object files (default 15),
-#   - the N largest symbols (nm --size-sort on the unstripped copy).
+#   - the N largest symbols (nm --size-sort on the unstripped copy),
+#   - whether the link keeps a way to run code of the host: a loader of
+#     shared objects, the name-service switch, a thread (tools/check_link_map.py).
 # -w MEMBER (e.g. -w locale-inst.o) shows the chain of references that made
 # the link take that archive member, down to one of pelmora's own objects.
 set -euo pipefail
@@ -35,15 +37,25 @@ trap 'rm -rf "$scratch"' EXIT
 for dir in "${dirs[@]}"; do
     exe=$dir/pelmora
     [ -f "$exe" ] || continue
+    linkdir=$dir/cmd
+    linktxt=$linkdir/CMakeFiles/pelmora.dir/link.txt
     printf '== %s: %s bytes (stripped)\n' "$exe" "$(stat -c %s "$exe")"
-    # The same link, unstripped, with a map, into the scratch directory.
-    out=$scratch/$(echo "$dir" | tr / _)
-    if ! tools/link_map.sh "$dir" "$out"; then
-        echo "   (contributors not shown)"
+    if [ ! -f "$linktxt" ]; then
+        echo "   (no link command in $linktxt: contributors not shown)"
         continue
     fi
-    compiler=$(awk '{print $1; exit}' "$dir/cmd/CMakeFiles/pelmora.dir/link.txt")
+    # The same link, unstripped, with a map, into the scratch directory.
+    name=$(echo "$dir" | tr / _)
+    out=$scratch/$name
+    cmd=$(sed -e 's/ -s / /' -e 's/ -s$//' "$linktxt")
+    read -r -a words <<<"$cmd"
+    for i in "${!words[@]}"; do
+        if [ "${words[$i]}" = -o ]; then words[i + 1]=$out; fi
+    done
+    (cd "$linkdir" && "${words[@]}" "-Wl,-Map=$out.map" 2>/dev/null)
+    printf '   host code: %s\n' "$(tools/check_link_map.py "$out.map" | sed 's/^[^:]*: //' || true)"
     nm_tool=nm
+    compiler=${words[0]}
     case $compiler in *-g++ | *-gcc) [ ! -x "$(command -v "${compiler%-*}-nm")" ] || nm_tool=${compiler%-*}-nm ;; esac
     printf '   unstripped %s bytes; text+data by library:\n' "$(stat -c %s "$out")"
     python3 - "$out.map" "$top" "${why[@]}" <<'EOF'

@@ -11,6 +11,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 set(PELMORA_DEPS_TARGET ${PELMORA_CROSS_DEPS_TARGET} CACHE STRING "Target of tools/deps.sh" FORCE)
-# GoogleTest is not packaged for these targets: the unit tests stay native.
-set(PELMORA_UNIT_TESTS OFF CACHE BOOL "Build the GoogleTest unit tests" FORCE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PELMORA_CROSS_QEMU} -L /usr/${PELMORA_CROSS_TRIPLET})

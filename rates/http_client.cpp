@@ -212,8 +212,11 @@ Result<CURL*> HttpClient::Impl::Transfer() {
     if (OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) != 1) {
         return Error{"cannot initialise OpenSSL"};
     }
-    // libcurl would write every session's secrets to the file this names.
+    // libcurl would write every session's secrets to the file the first
+    // names; c-ares would take the second's file for /etc/hosts. Neither
+    // library's own settings reach the tool.
     unsetenv("SSLKEYLOGFILE");
+    unsetenv("CARES_HOSTS");
     if (const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
         return Error{std::string("cannot initialise libcurl: ") + curl_easy_strerror(rc)};
     }
@@ -234,13 +237,9 @@ Result<CURL*> HttpClient::Impl::Transfer() {
         }
     }
     tls.roots = roots->store();
-    // A name lookup still running when the deadline ends the request is left
-    // behind, not waited for (QUICK_EXIT): the run ends within the deadline,
-    // not when the resolver gives up. Rates travel over TLS only: a redirect
-    // to plain http is refused by the redirect loop, and the transfer would
-    // not speak it either.
+    // Rates travel over TLS only: a redirect to plain http is refused by the
+    // redirect loop, and the transfer would not speak it either.
     for (const CURLcode rc : {
-             curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L),
              curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error.data()),
              curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L),
              curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https"),

@@ -88,10 +88,10 @@ def pki():
     return Pki(directory.name)
 
 
-def serve(respond, credential=None, **tls):
+def serve(respond, credential=None, **options):
     """A local HTTPS server answering with `respond`, with the test PKI's
     localhost chain unless another credential is given."""
-    return HttpsServer(credential or pki().localhost, respond, **tls)
+    return HttpsServer(credential or pki().localhost, respond, **options)
 
 
 @dataclass

@@ -1,5 +1,5 @@
 # Local HTTPS server for the process tests and the demo: scripted replies,
-# recorded raw requests and captured TLS client hellos, on 127.0.0.1 only.
+# recorded raw requests and captured TLS client hellos, on a loopback address.
 import gzip
 import http
 import select
@@ -101,9 +101,11 @@ class Connection:
 
 class HttpsServer:
     """Serves `respond` (a Reply, or a function from Request to Reply) over TLS
-    with `credential`'s chain. Use as a context manager."""
+    with `credential`'s chain, on `address` (127.0.0.1 or ::1); the origin
+    names `host`. Use as a context manager."""
 
-    def __init__(self, credential, respond, tls_versions=None, ciphers=None, group=None):
+    def __init__(self, credential, respond, tls_versions=None, ciphers=None, group=None,
+                 address="127.0.0.1", host="localhost"):
         self._respond = respond if callable(respond) else (lambda request: respond)
         self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._context.load_cert_chain(credential.chain, credential.key)
@@ -114,10 +116,11 @@ class HttpsServer:
             self._context.set_ciphers(ciphers)
         if group:  # the one key-exchange group the server accepts
             self._context.set_ecdh_curve(group)
-        self._listener = socket.create_server(("127.0.0.1", 0))
+        family = socket.AF_INET6 if ":" in address else socket.AF_INET
+        self._listener = socket.create_server((address, 0), family=family)
         self._listener.settimeout(0.1)
         self.port = self._listener.getsockname()[1]
-        self.origin = f"https://localhost:{self.port}"
+        self.origin = f"https://{host}:{self.port}"
         self._lock = threading.Lock()
         self._connections = []
         self._sockets = []

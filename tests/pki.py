@@ -9,7 +9,9 @@ from pathlib import Path
 
 OPENSSL = os.environ.get("PELMORA_OPENSSL", "openssl")
 
-LOCALHOST_NAMES = "DNS:localhost,IP:127.0.0.1"
+# A name with dots that only the resolver files of a test can resolve.
+NAMED_HOST = "rates.pelmora.test"
+LOCALHOST_NAMES = f"DNS:localhost,DNS:{NAMED_HOST},IP:127.0.0.1"
 
 # genpkey arguments per kind of key.
 KEY_KINDS = {

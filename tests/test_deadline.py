@@ -1,18 +1,12 @@
 # The one 5-second deadline over the whole exchange: a service that never
-# answers, a body that arrives too slowly or inflates to hundreds of MiB, a
-# name server that never answers. Not a speed test.
-import errno
+# answers, a body that arrives too slowly or inflates to hundreds of MiB (a
+# name server that never answers: test_resolver). Not a speed test.
 import gzip
 import itertools
-import os
-import random
-import shutil
-import socket
-import subprocess
 import time
 import unittest
 
-from harness import SERVICE_PATH, TEST_BUILD, ProcessTest, pki, query, run, serve, write_file
+from harness import SERVICE_PATH, ProcessTest, query, serve
 from https_server import Reply, redirect
 
 # Wide bounds around the 5 s deadline: a loaded machine may be slow to start.
@@ -62,58 +56,6 @@ class Deadline(ProcessTest):
         self.assertTrue(cause.startswith(f'Post "{server.url("/hop/")}'), cause)
         self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
         self.assertLess(len(server.requests), 8)
-
-
-def silent_name_server():
-    """A UDP socket on port 53 of a free loopback address that takes queries
-    and never answers them."""
-    for _ in range(50):
-        address = f"127.{random.randint(1, 254)}.{random.randint(0, 255)}.{random.randint(1, 254)}"
-        server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        try:
-            server.bind((address, 53))
-            return server
-        except OSError as error:
-            server.close()
-            if error.errno != errno.EADDRINUSE:
-                raise
-    raise RuntimeError("no free loopback address for a name server")
-
-
-def mount_namespace_problem():
-    """Why /etc/resolv.conf cannot be replaced for one run, or None."""
-    if os.geteuid() != 0:
-        return "replacing /etc/resolv.conf in a mount namespace needs root"
-    if shutil.which("unshare") is None:
-        return "unshare is not installed"
-    probe = subprocess.run(["unshare", "--mount", "true"], capture_output=True, check=False)
-    if probe.returncode != 0:
-        return f"unshare --mount fails here: {probe.stderr.decode(errors='replace').strip()}"
-    return None
-
-
-class NameResolution(ProcessTest):
-    def test_name_server_that_never_answers(self):
-        # The resolver alone would wait 15 s; the run must end with the deadline.
-        problem = mount_namespace_problem()
-        if problem:
-            self.skipTest(problem)
-        with silent_name_server() as name_server:
-            address = name_server.getsockname()[0]
-            resolv_conf = write_file("resolv.conf",
-                                     f"nameserver {address}\noptions timeout:15 attempts:1\n")
-            # The service's host is in no hosts file: only the name server can answer.
-            origin = "https://rates.pelmora.test:8443"
-            wrapper = ["unshare", "--mount", "sh", "-c",
-                       'mount --bind "$0" /etc/resolv.conf && exec "$@"', resolv_conf]
-            result = run(TEST_BUILD, env={"PELMORA_TEST_ORIGIN": origin,
-                                          "PELMORA_TEST_ROOTS": pki().root.cert},
-                         wrapper=wrapper)
-            name_server.setblocking(False)
-            question = name_server.recv(512)
-        self.assertIn(b"\x05rates\x07pelmora\x04test\x00", question)
-        self.assertTransportFailure(result, origin + SERVICE_PATH)
-        self.assertTrue(EARLIEST <= result.seconds <= LATEST, result.seconds)
 
 
 if __name__ == "__main__":

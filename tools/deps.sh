@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the static OpenSSL, libcurl and zlib that pelmora links, from
-# Debian's source packages of its stable release, into a cache outside the
-# work tree. Prints the install prefix on standard output.
+# Builds the static OpenSSL, libcurl, c-ares and zlib that pelmora links,
+# from Debian's source packages of its stable release, into a cache outside
+# the work tree. Prints the install prefix on standard output.
 #
 #   tools/deps.sh [native|armhf|aarch64]
 #
@@ -15,13 +15,15 @@
 #
 # The libraries are built for a neutral prefix (/usr/local) and installed into
 # the cache with DESTDIR, so that no directory of this machine is compiled
-# into them; two caches in different directories hold the same bytes.
+# into them; two caches in different directories hold the same bytes. Beside
+# them: VERSIONS (one line), SOURCES (per library, the Debian source package,
+# its version and the SHA-256 of its .dsc) and share/licenses/PACKAGE/.
 set -euo pipefail
 
 target=${1:-native}
 cache=${PELMORA_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/pelmora-deps}
 # Bump when the way the libraries are configured or patched changes.
-recipe=r4
+recipe=r5
 
 case $target in
 native)
@@ -38,11 +40,12 @@ aarch64) host_triplet=aarch64-linux-gnu openssl_target=linux-aarch64 ;;
 *) echo "deps.sh: unknown target '$target' (native, armhf or aarch64)" >&2; exit 2 ;;
 esac
 
+patches=$(cd "$(dirname "$0")/patches" && pwd)
 log() { echo "deps.sh: $*" >&2; }
 die() { echo "deps.sh: $*" >&2; exit 1; }
 
 latest_complete() {
-    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*/.complete 2>/dev/null | sort -V | tail -n 1 || true
+    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*-c-ares-*/.complete 2>/dev/null | sort -V | tail -n 1 || true
 }
 reuse() {
     local existing
@@ -73,20 +76,52 @@ apt_opts=(-o "Dir::Etc::SourceList=$work/sources.list" -o Dir::Etc::SourceParts=
 log "reading the trixie source index"
 apt-get "${apt_opts[@]}" -qq update >&2
 
+# Records the source package just unpacked in $work/src: name, version and
+# the SHA-256 of its .dsc, the line SOURCES keeps.
+record_source() {
+    local pkg=$1 v=$2 dsc
+    dsc=$(ls "$work/src/${pkg}_${v#*:}.dsc")
+    echo "$pkg $v $(sha256sum "$dsc" | cut -d' ' -f1)" >>"$work/SOURCES"
+}
+
+# Fetches, checks and unpacks one source package from its .dsc's address,
+# pinned by the .dsc's SHA-256; the .dsc pins the files it lists in turn.
+fetch_pinned() {
+    local url=$1 sum=$2 dsc dir file
+    dsc=$(basename "$url") dir=$(dirname "$url")
+    /usr/lib/apt/apt-helper -qq -o APT::Sandbox::User=root download-file "$url" "$work/src/$dsc" "SHA256:$sum" >&2 || return 1
+    while read -r sum _ file; do
+        /usr/lib/apt/apt-helper -qq -o APT::Sandbox::User=root download-file "$dir/$file" "$work/src/$file" "SHA256:$sum" >&2 || return 1
+    done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$work/src/$dsc")
+    (cd "$work/src" && dpkg-source -q -x "$dsc" >/dev/null 2>&1)
+}
+
 # Fetches and unpacks the newest listed version of package $1 whose upstream
-# version starts with $2 and that the archive actually serves.
+# version starts with $2 and that the archive actually serves; prints the
+# version. When the archive serves none of them, $3 (version), $4 (address of
+# its .dsc) and $5 (the .dsc's SHA-256) name a pinned one that it does serve.
 fetch() {
-    local pkg=$1 line=$2 v
+    local pkg=$1 line=$2 pinned=${3:-} v
     for v in $(apt-cache "${apt_opts[@]}" showsrc "$pkg" | awk '/^Version:/ {print $2}' | sort -uVr); do
         case ${v#*:} in "$line"*) ;; *) continue ;; esac
         log "fetching $pkg $v"
         if (cd "$work/src" && apt-get "${apt_opts[@]}" -qq source "$pkg=$v" >/dev/null 2>"$work/$pkg.log"); then
+            record_source "$pkg" "$v"
             echo "$v"
             return 0
         fi
         log "  not served: $(tail -n 1 "$work/$pkg.log")"
         rm -rf "$work/src/$pkg"*
     done
+    if [ -n "$pinned" ]; then
+        log "fetching $pkg $pinned, pinned by the SHA-256 of its .dsc"
+        if fetch_pinned "$4" "$5"; then
+            record_source "$pkg" "$pinned"
+            echo "$pinned"
+            return 0
+        fi
+        rm -rf "$work/src/$pkg"*
+    fi
     log "no version $line* of $pkg could be fetched"
     return 1
 }
@@ -94,13 +129,19 @@ fetch() {
 openssl_v=$(fetch openssl 3.5)
 curl_v=$(fetch curl 8.14)
 zlib_v=$(fetch zlib 1.3)
+# The security release of c-ares that trixie's index names may not be on the
+# mirrors yet; the one before it is.
+c_ares_v=$(fetch c-ares 1.34 1.34.5-1+deb13u1 \
+    http://deb.debian.org/debian-security/pool/updates/main/c/c-ares/c-ares_1.34.5-1+deb13u1.dsc \
+    8848358552603070f98f37679a9361b4da8405b841bbf59d002556571670f7f1)
 upstream() { local v=${1#*:}; v=${v%-*}; echo "${v##*really}"; }
 openssl_up=$(upstream "$openssl_v")
 curl_up=$(upstream "$curl_v")
 zlib_up=$(upstream "$zlib_v")
+c_ares_up=$(upstream "$c_ares_v")
 case $openssl_up in 3.[5-9]* | 3.[1-9][0-9]* | [4-9].*) ;; *) die "OpenSSL $openssl_up is older than 3.5" ;; esac
 
-prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up"
+prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up-c-ares-$c_ares_up"
 if [ -e "$prefix/.complete" ]; then
     log "the newest served versions are built already"
     echo "$prefix"
@@ -117,6 +158,10 @@ release_date() { dpkg-parsechangelog -l "$(srcdir "$1")/debian/changelog" -STime
 # What pelmora's code is compiled with too: one section per function and
 # object, so that the final link drops what nothing calls.
 sections="-ffunction-sections -fdata-sections"
+# No unwind tables: these are C libraries that nothing unwinds through (no
+# exception crosses them, no thread is cancelled), and the tables took a
+# tenth of the executable.
+no_unwind="-fno-asynchronous-unwind-tables -fno-unwind-tables"
 cross_cppflags=
 if [ -n "$host_triplet" ]; then
     export CC=$host_triplet-gcc AR=$host_triplet-ar RANLIB=$host_triplet-ranlib
@@ -146,7 +191,7 @@ log "building zlib $zlib_up"
 (
     cd "$(srcdir zlib)"
     # -O2: inflate speed matters for large replies.
-    CFLAGS="-O2 -fPIC $sections -ffile-prefix-map=$PWD=zlib $cross_cppflags" \
+    CFLAGS="-O2 -fPIC $sections $no_unwind -ffile-prefix-map=$PWD=zlib $cross_cppflags" \
         ./configure --static --prefix=/usr/local >&2
     make -j"$jobs" libz.a >&2
     mkdir -p "$prefix/lib" "$prefix/include"
@@ -173,6 +218,9 @@ log "building OpenSSL $openssl_up"
         # build products and loading at run time
         no-shared no-apps no-tests no-docs no-dso no-module no-engine no-legacy
         no-ui-console no-autoload-config no-deprecated no-filenames
+        # OpenSSL's own sockets and address lookups: libcurl hands it the
+        # connection, and they would draw in the C library's resolver
+        no-sock
         # protocols and TLS extensions no handshake of ours reaches
         no-ssl3 no-tls1 no-tls1_1 no-dtls no-dgram no-quic no-srp no-psk no-srtp
         no-nextprotoneg no-ssl-trace no-tfo no-comp no-ct no-ocsp no-http
@@ -196,11 +244,42 @@ log "building OpenSSL $openssl_up"
             die "the OpenSSL patch 'no AVX-512 in $file' did not apply"
     done
     ./Configure $openssl_target --prefix=/usr/local --libdir=lib --openssldir=/etc/ssl \
-        "${drop[@]}" -Os $sections $cross_cppflags >&2
+        "${drop[@]}" -Os $sections $no_unwind $cross_cppflags >&2
     make -j"$jobs" build_libs >&2
     make install_dev DESTDIR="$work/stage" >&2
     take_stage
     keep_licence openssl LICENSE.txt
+)
+
+# Applies tools/patches/$1.patch to the source in the working directory and
+# stops, naming the patch, when it does not apply.
+apply_patch() {
+    patch -p1 --forward --batch --silent <"$patches/$1.patch" >&2 ||
+        die "the patch '$1' does not apply to $(basename "$PWD")"
+}
+
+log "building c-ares $c_ares_up"
+(
+    cd "$(srcdir c-ares)"
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(release_date c-ares)
+    # Service names would be looked up through the C library's name-service
+    # switch, which loads the host's shared libraries into the process.
+    apply_patch c-ares-no-service-lookup
+    host_opt=()
+    [ -z "$host_triplet" ] || host_opt=(--host="$host_triplet")
+    # The resolver libcurl asks: it reads /etc/hosts and /etc/resolv.conf
+    # itself and never calls the C library's resolver. No threads: the one
+    # transfer runs on the program's thread.
+    CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=c-ares $cross_cppflags" \
+    PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix=/usr/local \
+        --disable-shared --enable-static --with-pic --disable-tests \
+        --disable-cares-threads >&2
+    make -C src/lib -j"$jobs" libcares.la >&2
+    make -C src/lib install-libLTLIBRARIES DESTDIR="$work/stage" >&2
+    make -C include install DESTDIR="$work/stage" >&2
+    take_stage
+    keep_licence c-ares LICENSE.md
 )
 
 log "building curl $curl_up"
@@ -231,15 +310,15 @@ log "building curl $curl_up"
     patch_define lib/curlx/dynbuf.h DYN_H1_TRAILER "$header_limit"
     host_opt=()
     [ -z "$host_triplet" ] || host_opt=(--host="$host_triplet")
-    # HTTP/1.1 over TLS with the threaded resolver and nothing else: no
+    # HTTP/1.1 over TLS with c-ares as the resolver and nothing else: no
     # proxies, cookies, authentication, other protocols, HTTP/2 or 3, IDN,
     # PSL, netrc, alt-svc, HSTS, DoH. pelmora decodes gzip itself, so libcurl
     # goes without zlib. Verbose strings stay: without them libcurl's error
     # texts lose the system's reason (see DEVELOPERS.md).
-    CFLAGS="-Os $sections -ffile-prefix-map=$PWD=curl $cross_cppflags" \
+    CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=curl $cross_cppflags" \
     PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix=/usr/local \
         --disable-shared --enable-static --with-pic \
-        --with-openssl="$prefix" --without-zlib \
+        --with-openssl="$prefix" --enable-ares="$prefix" --without-zlib \
         --enable-http --disable-ftp --disable-file --disable-ldap --disable-ldaps \
         --disable-rtsp --disable-dict --disable-telnet --disable-tftp --disable-pop3 \
         --disable-imap --disable-smb --disable-smtp --disable-gopher --disable-mqtt \
@@ -247,7 +326,7 @@ log "building curl $curl_up"
         --disable-alt-svc --disable-hsts --disable-netrc --disable-doh --disable-ntlm \
         --disable-kerberos-auth --disable-negotiate-auth --disable-aws --disable-mime \
         --disable-form-api --disable-unix-sockets --disable-docs --disable-manual \
-        --disable-libcurl-option --enable-threaded-resolver \
+        --disable-libcurl-option \
         --disable-http-auth --disable-basic-auth --disable-bearer-auth \
         --disable-digest-auth --disable-tls-srp --disable-sspi --disable-bindlocal \
         --disable-dateparse --disable-progress-meter --disable-dnsshuffle \
@@ -270,7 +349,8 @@ log "building curl $curl_up"
 if grep -rlaF -e "$work" -e "$cache" "$prefix/lib" >&2; then
     die "the libraries above name a directory of this machine"
 fi
-echo "openssl $openssl_v, curl $curl_v, zlib $zlib_v" >"$prefix/VERSIONS"
+echo "openssl $openssl_v, curl $curl_v, zlib $zlib_v, c-ares $c_ares_v" >"$prefix/VERSIONS"
+cp "$work/SOURCES" "$prefix/SOURCES"
 touch "$prefix/.complete"
 log "installed into $prefix"
 echo "$prefix"

@@ -134,8 +134,7 @@ if [ "${1:-}" = --check ]; then
         exit 1
     fi
     echo "release.sh: $target: the source archive builds the archive's executable ($(stat -c %s "$rebuilt/pelmora") bytes)"
-    tools/link_map.sh "$rebuilt" "$scratch/link"
-    python3 tools/link_components.py check --build-dir "$rebuilt" --map "$scratch/link.map" \
+    python3 tools/link_components.py check --build-dir "$rebuilt" --map "$rebuilt/pelmora.map" \
         --release-dir "$scratch/$name"
     if [ "$target" = native ]; then
         # Installed with its own empty package database, run, removed: nothing stays.
@@ -175,8 +174,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$top"
     install -m 0755 "$dir/pelmora" "$top/pelmora"
     install -m 0644 pelmora.1 README.md LICENSE "$top/"
-    tools/link_map.sh "$dir" "$stage/link-$target"
-    python3 tools/link_components.py stage --build-dir "$dir" --map "$stage/link-$target.map" \
+    python3 tools/link_components.py stage --build-dir "$dir" --map "$dir/pelmora.map" \
         --archive-dir "$top" --debian-dir "$stage/debian-$target" --dist dist \
         --contact "Pelmora authors <$(cache_value "$dir" PELMORA_AUTHOR_EMAIL)>"
     install -m 0644 "$(cache_value "$dir" PELMORA_ROOT_BUNDLE_USED)" "dist/$bundle_name"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds pelmora and pelmora-test for ARM Linux and runs the
-# process-level suite against them under user-mode emulation.
+# process-level suite against them under user-mode emulation, and for 32-bit
+# ARM the unit tests as well.
 #
 #   tools/test-arm.sh [armhf|aarch64]...
 #
@@ -18,8 +19,11 @@ for target in "${targets[@]}"; do
 done
 for target in "${targets[@]}"; do
     tools/setup.sh base "$target"
+    # The unit tests too where sizes and differences are 32-bit arithmetic.
+    unit_tests=OFF
+    [ "$target" != armhf ] || unit_tests=ON
     cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="cmake/$target-linux.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON
+        -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON -DPELMORA_UNIT_TESTS=$unit_tests
     cmake --build "build-$target" -j"$(nproc)"
     ctest --test-dir "build-$target" --output-on-failure -j"$(nproc)"
 done
