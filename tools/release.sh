@@ -48,16 +48,17 @@ deb_arch_of() {
 }
 cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
-# Configures and builds the Release pelmora of target $1 in the fresh
-# directory $2 (settings cached in a developer's build directory, another
-# service host say, never reach a release); further arguments go to CMake.
+# Configures and builds the Release pelmora of target $1, without the tests,
+# in the fresh directory $2 (settings cached in a developer's build directory,
+# another service host say, never reach a release); further arguments go to
+# CMake.
 build() {
     local target=$1 dir=$2 toolchain=()
     shift 2
     [ "$target" = native ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/$target-linux.cmake")
     tools/setup.sh base release $([ "$target" = native ] || echo "$target")
     rm -rf "$dir"
-    cmake -S . -B "$dir" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >&2
+    cmake -S . -B "$dir" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF "$@" >&2
     cmake --build "$dir" --target pelmora -j"$(nproc)" >&2
 }
 
@@ -122,7 +123,7 @@ if [ "${1:-}" = --check ]; then
     tar -xzf "dist/$source_archive" -C "$scratch/rebuilt-from-the-source-archive"
     bundle=$(realpath "dist/$bundle_name")
     if ! (cd "$scratch/rebuilt-from-the-source-archive/pelmora-$version" &&
-        build "$target" build -DPELMORA_TESTS=OFF -DPELMORA_ROOT_BUNDLE="$bundle") >"$scratch/build.log" 2>&1; then
+        build "$target" build -DPELMORA_ROOT_BUNDLE="$bundle") >"$scratch/build.log" 2>&1; then
         cat "$scratch/build.log" >&2
         echo "release.sh: $target: the source archive does not build" >&2
         exit 1
