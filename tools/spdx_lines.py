@@ -17,13 +17,14 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 LINE = "SPDX-License-Identifier: MIT"
 # The comment that carries the line, by file name.
 COMMENTS = [
-    (("*.cpp", "*.h", "*.h.in"), "// "),
+    (("*.c", "*.cpp", "*.h", "*.h.in"), "// "),
     (("*.py", "*.sh", "*.cmake", "CMakeLists.txt", "*.lintian-overrides", ".ci/run"), "# "),
     (("*.1",), '.\\" '),
 ]
-# Data, documents and licence texts: no line.
+# Data, documents and licence texts: no line; nor changes to other projects'
+# sources (tools/patches/), which are under those projects' licences.
 EXEMPT = ("*.md", "*.json", "*.txt", "*.pem", "LICENSE", "NOTICE", ".gitignore",
-          "fuzz/corpus/*")
+          "fuzz/corpus/*", "tools/patches/*")
 # How far from the top the line may sit (after a #! line, a man page's
 # coding line, a generator's header).
 HEAD_LINES = 5
