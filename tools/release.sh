@@ -23,7 +23,6 @@
 # throwaway root, runs it and removes it; lintian checks the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 
 version=$(sed -nE 's/^project\(pelmora VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release.sh: no project version in CMakeLists.txt" >&2; exit 1; }
@@ -47,6 +46,9 @@ deb_arch_of() {
     esac
 }
 cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+# The package's maintainer and the copyright file's contact: the e-mail
+# address the build of directory $1 shows in its about block.
+maintainer() { echo "Pelmora authors <$(cache_value "$1" PELMORA_AUTHOR_EMAIL)>"; }
 
 # Configures and builds the Release pelmora of target $1, without the tests,
 # in the fresh directory $2 (settings cached in a developer's build directory,
@@ -67,16 +69,15 @@ build() {
 # manual page, the copyright file, a changelog and the lintian overrides;
 # no dependencies (the executable is static).
 debian_package() {
-    local target=$1 dir=$2 debian=$3 deb_arch tree email
+    local target=$1 dir=$2 debian=$3 deb_arch tree
     deb_arch=$(deb_arch_of "$target")
-    email=$(cache_value "$dir" PELMORA_AUTHOR_EMAIL)
     tree=$stage/deb-$target
     install -D -m 0755 "$dir/pelmora" "$tree/usr/bin/pelmora"
     mkdir -p "$tree/usr/share/man/man1" "$tree/DEBIAN"
     gzip -n -9 <pelmora.1 >"$tree/usr/share/man/man1/pelmora.1.gz"
     install -D -m 0644 "$debian/copyright" "$tree/usr/share/doc/pelmora/copyright"
-    printf 'pelmora (%s) unstable; urgency=medium\n\n  * Release %s (README.md in the release archives).\n\n -- Pelmora authors <%s>  %s\n' \
-        "$version" "$version" "$email" "$(date -u -R -d "@$epoch")" |
+    printf 'pelmora (%s) unstable; urgency=medium\n\n  * Release %s (README.md in the release archives).\n\n -- %s  %s\n' \
+        "$version" "$version" "$(maintainer "$dir")" "$(date -u -R -d "@$epoch")" |
         gzip -n -9 >"$tree/usr/share/doc/pelmora/changelog.gz"
     install -D -m 0644 tools/pelmora.lintian-overrides "$tree/usr/share/lintian/overrides/pelmora"
     chmod 0644 "$tree"/usr/share/man/man1/* "$tree"/usr/share/doc/pelmora/*
@@ -87,7 +88,7 @@ debian_package() {
         echo "Package: pelmora"
         echo "Version: $version"
         echo "Architecture: $deb_arch"
-        echo "Maintainer: Pelmora authors <$email>"
+        echo "Maintainer: $(maintainer "$dir")"
         echo "Installed-Size: $(du -sk --apparent-size "$tree/usr" | cut -f1)"
         echo "Section: utils"
         echo "Priority: optional"
@@ -177,7 +178,7 @@ for target in "${targets[@]}"; do
     install -m 0644 pelmora.1 README.md LICENSE "$top/"
     python3 tools/link_components.py stage --build-dir "$dir" --map "$dir/pelmora.map" \
         --archive-dir "$top" --debian-dir "$stage/debian-$target" --dist dist \
-        --contact "Pelmora authors <$(cache_value "$dir" PELMORA_AUTHOR_EMAIL)>"
+        --contact "$(maintainer "$dir")"
     install -m 0644 "$(cache_value "$dir" PELMORA_ROOT_BUNDLE_USED)" "dist/$bundle_name"
     chmod -R u+rwX,go+rX,go-w "$top"
     (cd "$stage" && tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
