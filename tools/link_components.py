@@ -401,7 +401,7 @@ def write_debian_copyright(path, link, versions, project_version, contact):
         licence = dep5_licence(entry["Licence"])
         terms += [t.strip() for t in re.split(r" and | or ", licence)]
         comment = "\n".join([f"{entry['Component']}, version {versions[entry['Component']]}.", "",
-                             *textwrap.wrap(f"Source: {entry['Source']}", 76)])
+                             *textwrap.wrap(f"Source: {entry['Source']}", 76, break_on_hyphens=False)])
         paragraphs.append(f"Files: {files}\nCopyright: {entry['Copyright']}\nLicense: {licence}\n"
                           f"Comment:\n{dep5_text(comment)}")
     for term in dict.fromkeys(terms):
@@ -517,7 +517,8 @@ def check(args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
     staging = commands.add_parser("stage")
     checking = commands.add_parser("check")
