@@ -139,14 +139,16 @@ if [ "${1:-}" = --check ]; then
     python3 tools/link_components.py check --build-dir "$rebuilt" --map "$rebuilt/pelmora.map" \
         --release-dir "$scratch/$name"
     if [ "$target" = native ]; then
-        # Installed with its own empty package database, run, removed: nothing stays.
+        # Installed with its own empty package database, run, removed: nothing
+        # stays. dpkg runs without root too, given the programs it looks for.
         dpkg_root=$scratch/root
         mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
         touch "$dpkg_root/var/lib/dpkg/status"
-        dpkg --root="$dpkg_root" --log=/dev/null -i "dist/$deb" >/dev/null
+        dpkg_there() { PATH=/usr/sbin:/sbin:$PATH dpkg --force-not-root --root="$dpkg_root" --log=/dev/null "$@" >/dev/null; }
+        dpkg_there -i "dist/$deb"
         "$dpkg_root/usr/bin/pelmora" -author >"$scratch/installed.out"
         "$scratch/$name/pelmora" -author | cmp - "$scratch/installed.out"
-        dpkg --root="$dpkg_root" --log=/dev/null --purge pelmora >/dev/null
+        dpkg_there --purge pelmora
         left=$(cd "$dpkg_root" && find . -mindepth 1 \( -path ./var -o -path ./var/lib -o -path ./var/lib/dpkg \) -prune -o -print)
         [ -z "$left" ] || { echo "release.sh: removing $deb left behind: $left" >&2; exit 1; }
         echo "release.sh: $deb installs, runs pelmora -author and is removed without a trace"
