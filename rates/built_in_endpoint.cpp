@@ -9,6 +9,10 @@ namespace pelmora {
 
 std::string BuiltInServiceOrigin() { return "https://" + std::string(build_settings::kApiHost); }
 
-Result<TrustStore> BuiltInRoots() { return TrustStore::FromIndexedPem(RootBundle(), RootIndex()); }
+Result<TrustStore> BuiltInRoots() {
+    const std::string_view bundle = RootBundle();
+    if (bundle.empty()) return Error{"out of memory inflating the root certificates"};
+    return TrustStore::FromIndexedPem(bundle, RootIndex());
+}
 
 }  // namespace pelmora

@@ -1,11 +1,13 @@
-// The compiled-in root certificate bundle, byte for byte as published.
-// Its bytes are generated at build time from a checksum-verified input.
+// The compiled-in root certificate bundle, byte for byte as published; the
+// executable carries it deflated and inflates it at its first use.
 #pragma once
 
 #include <string_view>
 
 namespace pelmora {
 
+// The bundle's text, kept for the life of the process; empty when there was
+// not memory enough to inflate it.
 std::string_view RootBundle();
 
 }  // namespace pelmora

@@ -1,0 +1,28 @@
+// The compiled-in root certificate bundle, inflated once, when a run first
+// needs its roots: a run that sends nothing pays neither time nor memory.
+#include "rates/data/root_bundle.h"
+
+#include <zlib.h>
+
+#include <memory>
+#include <new>
+
+#include "rates/data/root_bundle_data.h"
+
+namespace pelmora {
+
+std::string_view RootBundle() {
+    using namespace root_bundle_data;
+    static const std::unique_ptr<char[]> text = [] {
+        std::unique_ptr<char[]> inflated(new (std::nothrow) char[kSize]);
+        uLongf size = kSize;
+        if (inflated && (uncompress(reinterpret_cast<Bytef*>(inflated.get()), &size, kDeflated, kDeflatedSize) != Z_OK ||
+                         size != kSize)) {
+            inflated.reset();
+        }
+        return inflated;
+    }();
+    return text ? std::string_view(text.get(), kSize) : std::string_view();
+}
+
+}  // namespace pelmora
