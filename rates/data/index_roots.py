@@ -114,7 +114,9 @@ def main():
     if not entries:
         sys.exit(f"index_roots.py: {bundle} holds no usable certificate")
     rows = "".join(f"    {{0x{h:08x}u, {start}u, {size}u}},\n" for h, start, size in entries)
-    source = ("// Generated from the root bundle at build time by index_roots.py; do not edit.\n"
+    # The index is pelmora's own code: where each root lies, not the roots.
+    source = ("// SPDX-License-Identifier: MIT\n"
+              "// Generated from the root bundle at build time by index_roots.py; do not edit.\n"
               '#include "rates/data/root_index.h"\n\n'
               "namespace pelmora {\nnamespace {\n"
               f"constexpr RootIndexEntry kEntries[{len(entries)}] = {{\n{rows}}};\n"
