@@ -23,7 +23,7 @@ set -euo pipefail
 target=${1:-native}
 cache=${PELMORA_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/pelmora-deps}
 # Bump when the way the libraries are configured or patched changes.
-recipe=r5
+recipe=r6
 
 case $target in
 native)
@@ -35,17 +35,30 @@ native)
     *) openssl_target= ;; # OpenSSL guesses
     esac
     ;;
-armhf) host_triplet=arm-linux-gnueabihf openssl_target=linux-armv4 ;;
-aarch64) host_triplet=aarch64-linux-gnu openssl_target=linux-aarch64 ;;
+armhf) host_triplet=arm-linux-gnueabihf openssl_target=linux-armv4 deb_arch=armhf ;;
+aarch64) host_triplet=aarch64-linux-gnu openssl_target=linux-aarch64 deb_arch=arm64 ;;
 *) echo "deps.sh: unknown target '$target' (native, armhf or aarch64)" >&2; exit 2 ;;
 esac
 
-patches=$(cd "$(dirname "$0")/patches" && pwd)
+tools=$(cd "$(dirname "$0")" && pwd)
+patches=$tools/patches
 log() { echo "deps.sh: $*" >&2; }
 die() { echo "deps.sh: $*" >&2; exit 1; }
 
+# A cross build links the build host's own C library, the version of its
+# libc6-dev, for the target: unpacked from Debian's packages into the
+# prefix's sysroot. Debian's cross packages carry an older glibc, without the
+# host release's security updates, whose source the archive may no longer
+# serve. A new host version makes a new prefix.
+glibc_suffix=
+if [ -n "$host_triplet" ]; then
+    glibc_v=$(dpkg-query -W -f='${Version}' libc6-dev)
+    glibc_suffix=-glibc-$glibc_v
+fi
+
 latest_complete() {
-    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*-c-ares-*/.complete 2>/dev/null | sort -V | tail -n 1 || true
+    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*-c-ares-*"$glibc_suffix"/.complete 2>/dev/null |
+        sort -V | tail -n 1 || true
 }
 reuse() {
     local existing
@@ -141,7 +154,7 @@ zlib_up=$(upstream "$zlib_v")
 c_ares_up=$(upstream "$c_ares_v")
 case $openssl_up in 3.[5-9]* | 3.[1-9][0-9]* | [4-9].*) ;; *) die "OpenSSL $openssl_up is older than 3.5" ;; esac
 
-prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up-c-ares-$c_ares_up"
+prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up-c-ares-$c_ares_up$glibc_suffix"
 if [ -e "$prefix/.complete" ]; then
     log "the newest served versions are built already"
     echo "$prefix"
@@ -162,14 +175,46 @@ sections="-ffunction-sections -fdata-sections"
 # exception crosses them, no thread is cancelled), and the tables took a
 # tenth of the executable.
 no_unwind="-fno-asynchronous-unwind-tables -fno-unwind-tables"
-cross_cppflags=
+cross_flags=
 if [ -n "$host_triplet" ]; then
     export CC=$host_triplet-gcc AR=$host_triplet-ar RANLIB=$host_triplet-ranlib
     command -v "$CC" >/dev/null || die "$CC is missing (tools/setup.sh $target installs it)"
+    # The host release's packages for the target, through a private sources
+    # file and list directory: apt checks each against the signed index.
+    host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    keyring="signed-by=/usr/share/keyrings/debian-archive-keyring.gpg"
+    for suite in "debian $host_release" "debian-security $host_release-security" "debian $host_release-updates"; do
+        read -r archive dist <<<"$suite"
+        echo "deb [arch=$deb_arch $keyring] http://deb.debian.org/$archive $dist main"
+        echo "deb-src [$keyring] http://deb.debian.org/$archive $dist main"
+    done >"$work/host.list"
+    mkdir -p "$work/host-lists/partial" "$work/debs"
+    host_apt=(-o "Dir::Etc::SourceList=$work/host.list" -o Dir::Etc::SourceParts=/dev/null
+              -o "Dir::State::Lists=$work/host-lists" -o Dir::Cache=/nonexistent-cache
+              -o APT::Sandbox::User=root -o "APT::Architecture=$deb_arch" -o "APT::Architectures=$deb_arch")
+    log "reading the $host_release index for $deb_arch"
+    apt-get "${host_apt[@]}" -qq update >&2
+    log "unpacking glibc $glibc_v for $deb_arch into the sysroot"
+    (cd "$work/debs" && apt-get "${host_apt[@]}" -qq download "libc6=$glibc_v" "libc6-dev=$glibc_v" >&2) ||
+        die "the host's glibc $glibc_v is not served for $deb_arch (apt-get upgrade the host, then build again)"
+    sysroot=$prefix/sysroot
+    for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$sysroot"; done
+    dsc_sum=$(apt-get "${host_apt[@]}" -qq --only-source --print-uris source "glibc=$glibc_v" |
+        sed -nE "s/^'[^']*' glibc_[^ ]*\.dsc [0-9]+ SHA256:([0-9a-f]{64})$/\1/p")
+    [ -n "$dsc_sum" ] || die "the $host_release source index has no glibc $glibc_v"
+    echo "glibc $glibc_v $dsc_sum" >>"$work/SOURCES"
+    mkdir -p "$prefix/share/licenses/glibc"
+    cp "$sysroot/usr/share/doc/libc6/copyright" "$prefix/share/licenses/glibc/"
+    # Headers through the environment: OpenSSL records its compiler flags in
+    # the library, and they would name this machine's cache.
+    cross_flags=-nostdinc
+    export C_INCLUDE_PATH LDFLAGS
+    C_INCLUDE_PATH=$("$tools/sysroot_flags.sh" include-path "$CC" "$sysroot")
+    LDFLAGS=$("$tools/sysroot_flags.sh" link "$CC" "$sysroot" | tr '\n' ' ')
 fi
 if [ "$target" = armhf ]; then
     # 64-bit time_t, so that time stamps stay right after 2038.
-    cross_cppflags="-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
+    cross_flags+=" -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
 fi
 
 # Copies what "make install DESTDIR=stage" put under /usr/local into the
@@ -191,7 +236,7 @@ log "building zlib $zlib_up"
 (
     cd "$(srcdir zlib)"
     # -O2: inflate speed matters for large replies.
-    CFLAGS="-O2 -fPIC $sections $no_unwind -ffile-prefix-map=$PWD=zlib $cross_cppflags" \
+    CFLAGS="-O2 -fPIC $sections $no_unwind -ffile-prefix-map=$PWD=zlib $cross_flags" \
         ./configure --static --prefix=/usr/local >&2
     make -j"$jobs" libz.a >&2
     mkdir -p "$prefix/lib" "$prefix/include"
@@ -244,7 +289,7 @@ log "building OpenSSL $openssl_up"
             die "the OpenSSL patch 'no AVX-512 in $file' did not apply"
     done
     ./Configure $openssl_target --prefix=/usr/local --libdir=lib --openssldir=/etc/ssl \
-        "${drop[@]}" -Os $sections $no_unwind $cross_cppflags >&2
+        "${drop[@]}" -Os $sections $no_unwind $cross_flags >&2
     make -j"$jobs" build_libs >&2
     make install_dev DESTDIR="$work/stage" >&2
     take_stage
@@ -271,7 +316,7 @@ log "building c-ares $c_ares_up"
     # The resolver libcurl asks: it reads /etc/hosts and /etc/resolv.conf
     # itself and never calls the C library's resolver. No threads: the one
     # transfer runs on the program's thread.
-    CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=c-ares $cross_cppflags" \
+    CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=c-ares $cross_flags" \
     PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix=/usr/local \
         --disable-shared --enable-static --with-pic --disable-tests \
         --disable-cares-threads >&2
@@ -315,7 +360,7 @@ log "building curl $curl_up"
     # PSL, netrc, alt-svc, HSTS, DoH. pelmora decodes gzip itself, so libcurl
     # goes without zlib. Verbose strings stay: without them libcurl's error
     # texts lose the system's reason (see DEVELOPERS.md).
-    CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=curl $cross_cppflags" \
+    CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=curl $cross_flags" \
     PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix=/usr/local \
         --disable-shared --enable-static --with-pic \
         --with-openssl="$prefix" --enable-ares="$prefix" --without-zlib \
