@@ -104,7 +104,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     const std::size_t n = size * count;
     return memory::UnlessOutOfMemory(
         [&]() -> std::size_t {
-            switch (ex.framing.Line(std::string_view(data, n))) {
+            switch (ex.framing.Take(std::string_view(data, n))) {
                 case ReplyFraming::Step::kMore: return n;
                 case ReplyFraming::Step::kBody:
                     if (ex.body.Start(ex.framing.inflate(), ex.framing.content_length(), ex.deadline)) return n;
