@@ -162,7 +162,7 @@ class NoMemoryCap(ProcessTest):
                 self.assertEqual(self.assertFailedQuery(result), TABLE_CEILING)
                 self.assertHeldAtMost(result, len(body) + unescaped)
 
-    @unittest.skipIf(EMULATOR, "inflating a gigabyte under emulation takes longer than the deadline")
+    @unittest.skipIf(EMULATOR or ADDRESS_SANITIZER, "inflating a gigabyte there can take longer than the deadline")
     def test_a_body_past_the_ceiling_once_inflated_stops_there(self):
         # 32 members of 64 MiB of white space, about 2 MB of gzip: 2 GiB.
         spaces = gzip.compress(b" " * (64 * MIB), 1, mtime=0)
@@ -171,10 +171,10 @@ class NoMemoryCap(ProcessTest):
         self.assertEqual(self.assertFailedQuery(result), BODY_CEILING)
         self.assertHeldAtMost(result, 1025 * MIB)  # the body, and one step of inflating past it
 
-    @unittest.skipIf(EMULATOR, "decoding 400 MB under emulation takes too long")
+    @unittest.skipIf(EMULATOR or ADDRESS_SANITIZER, "decoding 360 MB takes too long there")
     def test_texts_past_the_arena_ceiling_stop_there(self):
-        # Each byte that is not UTF-8 becomes three in the arena.
-        body = one_record(currencyCHName=b"\xff" * 400_000_000)
+        # Each byte that is not UTF-8 becomes three in the arena: 1.08 GB.
+        body = one_record(currencyCHName=b"\xff" * 360_000_000)
         with serve(gzip_body([body])) as server:
             result = query(server, peak=True)
         self.assertEqual(self.assertFailedQuery(result), ARENA_CEILING)
