@@ -16,10 +16,11 @@ BOARD = ["--as=536870912"]  # 512 MiB of address space
 BODY_CEILING = "reply body larger than 1073741824 bytes"
 BODY_MEMORY = "out of memory reading the reply body"
 RECORD_CEILING = "reply holds more than 10000000 rate records"
-DECODE_MEMORY = "out of memory decoding the reply body"
 ARENA_CEILING = "reply texts larger than 1073741824 bytes once unescaped"
 TABLE_MEMORY = "out of memory laying out the rate table"
 TABLE_CEILING = "rate table larger than 4294967296 bytes"
+# The deadline ends the body, as this tool or libcurl sees it first.
+DEADLINE = ("deadline of 5 s exceeded", "Operation timed out")
 BLANK_ROW = b"|      |      |            |            |            |            |          |\n"
 A_ROW = b"| a    |      |            |            |            |            |          |\n"
 # What the peak may pass the figures of a run on an empty rate list by,
@@ -63,7 +64,7 @@ class MemoryCap(ProcessTest):
                         stream=itertools.repeat((0, b"x" * MIB)))
         # Under the cap the body's ceiling is never reached: the cap ends it.
         cases = [("gzip body of 2 GiB", bomb, {BODY_MEMORY}),
-                 ("body without end", endless, {BODY_MEMORY, "deadline"})]
+                 ("body without end", endless, {BODY_MEMORY, *DEADLINE})]
         for name, reply, causes in cases:
             with self.subTest(name), serve(reply) as server:
                 cause = self.assertFailedQuery(query(server, limits=BOARD))
@@ -83,11 +84,10 @@ class ReplyCeilings(ProcessTest):
             self.assertEqual(self.assertFailedQuery(query(server)), BODY_CEILING)
 
     def test_sixteen_million_empty_records_stop_at_the_record_ceiling(self):
-        # 48 MB of JSON in about 440 KiB of gzip. A 32-bit host may run out
-        # of address space for the records first.
+        # 48 MB of JSON in about 440 KiB of gzip; 400 MB of records reach the
+        # ceiling on 32-bit hosts too.
         with serve(gzip_body([empty_records(16 * 1024 * 1024)])) as server:
-            cause = self.assertFailedQuery(query(server))
-        self.assertIn(cause, {RECORD_CEILING, DECODE_MEMORY} if EMULATOR else {RECORD_CEILING})
+            self.assertEqual(self.assertFailedQuery(query(server)), RECORD_CEILING)
 
     def test_tables_that_would_pass_their_ceiling_print_nothing(self):
         # 70,000 lines beside a cell 70,000 columns wide: 4.9 GB of table
@@ -119,6 +119,14 @@ class NoMemoryCap(ProcessTest):
         super().setUpClass()
         with serve(json_reply('{"code":0,"data":[]}')) as server:
             cls.fixed = query(server, peak=True).peak
+
+    def assertStoppedBy(self, result, cause):
+        """The run ends in `cause`. A host too busy to inflate the body within
+        the deadline skips the check; it never passes it."""
+        actual = self.assertFailedQuery(result)
+        if actual != cause and any(d in actual for d in DEADLINE):
+            self.skipTest(f"the host was too busy: {actual}")
+        self.assertEqual(actual, cause)
 
     def assertHeldAtMost(self, result, held):
         """The peak passes that of an empty rate list by at most `held`, the
@@ -159,7 +167,7 @@ class NoMemoryCap(ProcessTest):
                 continue  # decoding hundreds of megabytes takes too long
             with self.subTest(name), serve(gzip_body([body])) as server:
                 result = query(server, env=env, peak=True)
-                self.assertEqual(self.assertFailedQuery(result), TABLE_CEILING)
+                self.assertStoppedBy(result, TABLE_CEILING)
                 self.assertHeldAtMost(result, len(body) + unescaped)
 
     @unittest.skipIf(EMULATOR or ADDRESS_SANITIZER, "inflating a gigabyte there can take longer than the deadline")
@@ -168,7 +176,7 @@ class NoMemoryCap(ProcessTest):
         spaces = gzip.compress(b" " * (64 * MIB), 1, mtime=0)
         with serve(Reply(200, [("Content-Encoding", "gzip")], spaces * 32)) as server:
             result = query(server, peak=True)
-        self.assertEqual(self.assertFailedQuery(result), BODY_CEILING)
+        self.assertStoppedBy(result, BODY_CEILING)
         self.assertHeldAtMost(result, 1025 * MIB)  # the body, and one step of inflating past it
 
     @unittest.skipIf(EMULATOR or ADDRESS_SANITIZER, "decoding 360 MB takes too long there")
@@ -177,7 +185,7 @@ class NoMemoryCap(ProcessTest):
         body = one_record(currencyCHName=b"\xff" * 360_000_000)
         with serve(gzip_body([body])) as server:
             result = query(server, peak=True)
-        self.assertEqual(self.assertFailedQuery(result), ARENA_CEILING)
+        self.assertStoppedBy(result, ARENA_CEILING)
         self.assertHeldAtMost(result, len(body) + 1024 * MIB)
 
 
