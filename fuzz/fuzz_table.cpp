@@ -1,5 +1,7 @@
 // Fuzz target: cell preparation and drawing. Input bytes split at NUL into
-// header labels and row texts; the first byte shapes the table.
+// header labels and row texts; the first byte shapes the table. Row texts
+// keep their tabs until they are written: the table must be the one drawn
+// from texts whose tabs were expanded first.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "fuzz/split_input.h"
 #include "table/table.h"
 #include "table/text_rows.h"
+#include "table/width/tab_width.h"
 #include "table/width/width.h"
 
 namespace {
@@ -25,6 +28,36 @@ bool MeasuresAlone(std::string_view text) {
     });
 }
 
+std::string WithTabsExpanded(std::string_view text) {
+    std::string expanded;
+    for (const char c : text) {
+        if (c == '\t') {
+            expanded.append(static_cast<std::size_t>(pelmora::width::TabWidth()), ' ');
+        } else {
+            expanded += c;
+        }
+    }
+    return expanded;
+}
+
+// Draws the table of `labels` and `fields` in rows of `row_size`: whether it
+// is within its limit, and its lines.
+bool DrawTable(std::span<const std::string_view> labels, std::span<const std::string_view> fields,
+               std::size_t row_size, std::vector<std::string>& lines) {
+    pelmora::table::Table table([&lines](std::string_view line) { lines.emplace_back(line); });
+    table.SetHeader(labels);
+    std::vector<std::vector<std::string_view>> rows;
+    for (std::size_t i = 0; i < fields.size(); i += row_size) {
+        const auto row = fields.subspan(i, std::min(row_size, fields.size() - i));
+        rows.emplace_back(row.begin(), row.end());
+    }
+    pelmora::table::TextRows source(std::move(rows));
+    const bool within_limit = table.Measure(source);
+    if (!lines.empty()) std::abort();  // nothing is written while measuring
+    if (within_limit) table.Draw(source);
+    return within_limit;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,20 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string_view> fields = pelmora::fuzz::SplitAtNul(input);
     const std::size_t labels = std::min(header_size, fields.size());
+    const auto label_span = std::span(fields).first(labels);
+    const auto row_fields = std::span(fields).subspan(labels);
 
     std::vector<std::string> lines;
-    pelmora::table::Table table([&lines](std::string_view line) { lines.emplace_back(line); });
-    table.SetHeader(std::span(fields).first(labels));
-    std::vector<std::vector<std::string_view>> rows;
-    for (std::size_t i = labels; i < fields.size(); i += row_size) {
-        const auto row = std::span(fields).subspan(i, std::min(row_size, fields.size() - i));
-        rows.emplace_back(row.begin(), row.end());
-    }
-    pelmora::table::TextRows source(std::move(rows));
-    const bool within_limit = table.Measure(source);
-    if (!lines.empty()) std::abort();  // nothing is written while measuring
+    const bool within_limit = DrawTable(label_span, row_fields, row_size, lines);
+
+    std::vector<std::string> expanded_storage;
+    for (const std::string_view field : row_fields) expanded_storage.push_back(WithTabsExpanded(field));
+    const std::vector<std::string_view> expanded_fields(expanded_storage.begin(), expanded_storage.end());
+    std::vector<std::string> expanded_lines;
+    if (DrawTable(label_span, expanded_fields, row_size, expanded_lines) != within_limit) std::abort();
+    if (expanded_lines != lines) std::abort();
     if (!within_limit) return 0;
-    table.Draw(source);
 
     if (lines.empty()) {
         if (labels > 0 || fields.size() > labels) std::abort();

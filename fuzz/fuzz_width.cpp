@@ -1,5 +1,6 @@
-// Fuzz target: display width with escape deletion, under every mode. The
-// first byte picks the tab width; the rest is the text measured.
+// Fuzz target: display width with escape deletion, under every mode, of a
+// text and of the text its tabs expand to. The first byte picks the tab
+// width; the rest is the text measured.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,18 @@ namespace {
 
 int tab_width = 8;
 int FuzzTabWidth() { return tab_width; }
+
+std::string WithTabsExpanded(std::string_view text) {
+    std::string expanded;
+    for (const char c : text) {
+        if (c == '\t') {
+            expanded.append(static_cast<std::size_t>(tab_width), ' ');
+        } else {
+            expanded += c;
+        }
+    }
+    return expanded;
+}
 
 bool IsSubsequence(std::string_view part, std::string_view whole) {
     std::size_t i = 0;
@@ -44,5 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bound = text.size() * static_cast<std::size_t>(tab_width);
     if (narrow > bound || wide > bound) std::abort();
     if (wide < narrow || boxed > wide || boxed < narrow) std::abort();
+
+    // A text measured with its tabs as their spaces is as wide as the text
+    // they expand to, escape sequences with tabs inside included.
+    const std::string expanded = WithTabsExpanded(text);
+    for (const Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
+        if (pelmora::width::ExpandedDisplayWidth(text, mode, &FuzzTabWidth) !=
+            DisplayWidth(expanded, mode, &FuzzTabWidth)) {
+            std::abort();
+        }
+    }
     return 0;
 }

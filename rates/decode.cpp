@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <exception>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "memory/shortage.h"
 #include "rates/json_reader.h"
 #include "text/ascii.h"
 #include "text/case_fold.h"
@@ -21,7 +21,8 @@ namespace pelmora {
 
 namespace {
 
-constexpr std::string_view kOutOfMemory = "out of memory decoding the reply body";
+// What the tool is doing when decoding needs memory, for the cause.
+constexpr std::string_view kTask = "decoding the reply body";
 
 enum EnvelopeField : std::size_t { kCode, kMessage, kData };
 // In the order of EnvelopeField.
@@ -204,7 +205,7 @@ private:
                 case ReplyTexts::Kept::kOverCeiling:
                     return FailResource("reply texts larger than " + std::to_string(kMaxArenaBytes) +
                                         " bytes once unescaped");
-                case ReplyTexts::Kept::kNoMemory: return FailResource(std::string(kOutOfMemory));
+                case ReplyTexts::Kept::kNoMemory: return FailResource(memory::OutOfMemory(kTask));
             }
         }
         text = arena_.RefOf(decoded);
@@ -232,7 +233,7 @@ private:
             }
             GetLatestData record;
             if (!DecodeRecord(record, index)) return false;
-            return records.PushBack(record) || FailResource(std::string(kOutOfMemory));
+            return records.PushBack(record) || FailResource(memory::OutOfMemory(kTask));
         });
         if (!ok) return false;
         records.Truncate(count);
@@ -285,11 +286,8 @@ Result<GetLatestBody> DecodeGetLatestBody(std::string_view body) {
     // Offsets of texts in the body must stay below the arena's; a body the
     // client accepts always does.
     if (body.size() >= kArenaText) return Error{"reply body too large to decode"};
-    try {
-        return EnvelopeDecoder(body).Decode();
-    } catch (const std::exception&) {  // memory, in any of its forms
-        return Error{std::string(kOutOfMemory)};
-    }
+    return memory::UnlessOutOfMemory([&] { return EnvelopeDecoder(body).Decode(); },
+                                     [] { return Result<GetLatestBody>(Error{memory::OutOfMemory(kTask)}); });
 }
 
 Result<RateList> RatesFromReply(memory::ByteBuffer body) {
@@ -298,12 +296,12 @@ Result<RateList> RatesFromReply(memory::ByteBuffer body) {
     GetLatestBody& envelope = decoded.value();
     if (envelope.Code != 0) {
         const std::string code = std::to_string(envelope.Code);
-        try {
-            return Error{"resp code is " + code + ", body is " + std::string(body.view())};
-        } catch (const std::exception&) {  // memory, in any of its forms
-            return Error{"resp code is " + code + ", body of " + std::to_string(body.size()) +
-                         " bytes not shown: out of memory"};
-        }
+        return memory::UnlessOutOfMemory(
+            [&] { return Error{"resp code is " + code + ", body is " + std::string(body.view())}; },
+            [&] {
+                return Error{"resp code is " + code + ", body of " + std::to_string(body.size()) +
+                             " bytes not shown: " + memory::OutOfMemory()};
+            });
     }
     return RateList(std::move(body), std::move(envelope));
 }

@@ -2,10 +2,10 @@
 // handling: any status, whole body, JSON envelope, code 0 or an error.
 #include "rates/get_latest.h"
 
-#include <exception>
 #include <utility>
 
 #include "build_settings.h"
+#include "memory/shortage.h"
 #include "rates/decode.h"
 #include "rates/endpoint.h"
 
@@ -42,14 +42,14 @@ HttpRequest LatestRequest() {
 }  // namespace
 
 Result<RateList> GetLatest(HttpClient& client) {
-    try {
-        Result<HttpReply> reply = client.Do(LatestRequest());
-        if (!reply.ok()) return reply.error();
-        // The status is not looked at: any reply's body is decoded.
-        return RatesFromReply(std::move(reply.value().body));
-    } catch (const std::exception&) {  // memory, in any of its forms
-        return Error{"out of memory"};
-    }
+    return memory::UnlessOutOfMemory(
+        [&]() -> Result<RateList> {
+            Result<HttpReply> reply = client.Do(LatestRequest());
+            if (!reply.ok()) return reply.error();
+            // The status is not looked at: any reply's body is decoded.
+            return RatesFromReply(std::move(reply.value().body));
+        },
+        [] { return Result<RateList>(Error{memory::OutOfMemory()}); });
 }
 
 }  // namespace pelmora

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cstdlib>
-#include <exception>
 #include <new>
 #include <optional>
 #include <utility>
 
+#include "memory/shortage.h"
 #include "rates/deadline.h"
 #include "rates/reply_body.h"
 #include "rates/reply_framing.h"
@@ -72,6 +72,8 @@ struct Exchange {
     const Deadline& deadline;
     bool redirect = false;  // the reply is a redirect to follow
     std::string malformed;  // why the reply is malformed, when it is
+    // Memory ran out (a throw) in a callback: the cause is made once the
+    // transfer has ended.
     bool header_out_of_memory = false;
     bool body_failed = false;  // body.error() says why
     bool body_out_of_memory = false;
@@ -100,40 +102,46 @@ CURLcode SetRequestOptions(CURL* easy, HttpMethod method, curl_slist* header_lin
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
-    try {
-        switch (ex.framing.Line(std::string_view(data, n))) {
-            case ReplyFraming::Step::kMore: return n;
-            case ReplyFraming::Step::kBody:
-                if (ex.body.Start(ex.framing.inflate(), ex.framing.content_length(), ex.deadline)) return n;
-                ex.body_failed = true;
-                return 0;
-            case ReplyFraming::Step::kRedirect:
-                ex.redirect = true;
-                return 0;  // ends this transfer; the redirect body is of no use
-            case ReplyFraming::Step::kMalformed:
-                ex.malformed = ex.framing.error();
-                return 0;
-        }
-    } catch (const std::exception&) {  // memory, in any of its forms
-        ex.header_out_of_memory = true;
-    }
-    return 0;
+    return memory::UnlessOutOfMemory(
+        [&]() -> std::size_t {
+            switch (ex.framing.Take(std::string_view(data, n))) {
+                case ReplyFraming::Step::kMore: return n;
+                case ReplyFraming::Step::kBody:
+                    if (ex.body.Start(ex.framing.inflate(), ex.framing.content_length(), ex.deadline)) return n;
+                    ex.body_failed = true;
+                    return 0;
+                case ReplyFraming::Step::kRedirect:
+                    ex.redirect = true;
+                    return 0;  // ends this transfer; the redirect body is of no use
+                case ReplyFraming::Step::kMalformed:
+                    ex.malformed = ex.framing.error();
+                    return 0;
+            }
+            return 0;
+        },
+        [&] {
+            ex.header_out_of_memory = true;
+            return std::size_t{0};
+        });
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& ex = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
-    try {
-        if (!ex.framing.header_complete()) {
-            ex.malformed = "reply body before its header block was complete";
+    return memory::UnlessOutOfMemory(
+        [&]() -> std::size_t {
+            if (!ex.framing.header_complete()) {
+                ex.malformed = "reply body before its header block was complete";
+                return 0;
+            }
+            if (ex.body.Append(std::string_view(data, n))) return n;
+            ex.body_failed = true;
             return 0;
-        }
-        if (ex.body.Append(std::string_view(data, n))) return n;
-        ex.body_failed = true;
-    } catch (const std::exception&) {  // memory, in any of its forms
-        ex.body_out_of_memory = true;
-    }
-    return 0;
+        },
+        [&] {
+            ex.body_out_of_memory = true;
+            return std::size_t{0};
+        });
 }
 
 std::string HostOf(const std::string& url) {
@@ -312,7 +320,9 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         }
 
         if (!ex.malformed.empty()) return Error{RequestFailure(op, url, ex.malformed)};
-        if (ex.header_out_of_memory) return Error{RequestFailure(op, url, "out of memory reading the reply header")};
+        if (ex.header_out_of_memory) {
+            return Error{RequestFailure(op, url, memory::OutOfMemory("reading the reply header"))};
+        }
         if (ex.redirect) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
             if (!next.ok()) return Error{RequestFailure(op, url, next.error().message)};
@@ -322,7 +332,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             continue;
         }
         if (ex.body_failed) return Error{ex.body.error()};
-        if (ex.body_out_of_memory) return Error{std::string(ReplyBody::kOutOfMemory)};
+        if (ex.body_out_of_memory) return Error{memory::OutOfMemory(ReplyBody::kTask)};
         if (rc != CURLE_OK) {
             // libcurl's message may repeat what the server sent (a field's
             // value, a host name): it reaches the terminal escaped.

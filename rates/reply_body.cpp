@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "memory/shortage.h"
+
 namespace pelmora {
 namespace {
 
@@ -21,20 +23,22 @@ bool ReplyBody::Fail(std::string message) {
 
 bool ReplyBody::FailOverCeiling() { return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes"); }
 
+bool ReplyBody::FailOutOfMemory() { return Fail(memory::OutOfMemory(kTask)); }
+
 bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length, const Deadline& deadline) {
     inflate_ = inflate;
     deadline_ = deadline;
     if (inflate_) {
         gzip_.emplace();
-        if (!gzip_->ready()) return Fail(std::string(kOutOfMemory));
+        if (!gzip_->ready()) return FailOutOfMemory();
         return true;
     }
     if (content_length && *content_length > kMaxBytes) {
         return FailOverCeiling();
     }
-    // The whole body's room at once, when it is declared; only a hint, as
-    // a body may end early or come without a length.
-    if (content_length) bytes_.Reserve(static_cast<std::size_t>(*content_length));
+    // The body's room at once, when it is declared; only a hint, as a body
+    // may end early or come without a length.
+    if (content_length) bytes_.Reserve(std::min(static_cast<std::size_t>(*content_length), kMaxRoomAhead));
     return true;
 }
 
@@ -48,7 +52,7 @@ bool ReplyBody::Check() {
 bool ReplyBody::Append(std::string_view piece) {
     if (inflate_) return Inflate(piece);
     if (piece.size() > kMaxBytes + 1 - bytes_.size()) piece = piece.substr(0, kMaxBytes + 1 - bytes_.size());
-    if (!bytes_.Append(piece)) return Fail(std::string(kOutOfMemory));
+    if (!bytes_.Append(piece)) return FailOutOfMemory();
     return Check();
 }
 
@@ -57,11 +61,11 @@ bool ReplyBody::Append(std::string_view piece) {
 bool ReplyBody::Inflate(std::string_view piece) {
     gzip_->Input(piece);
     for (;;) {
-        if (bytes_.room() == 0 && !bytes_.Reserve(kInflateStep)) return Fail(std::string(kOutOfMemory));
+        if (bytes_.room() == 0 && !bytes_.Reserve(kInflateStep)) return FailOutOfMemory();
         const std::size_t room = std::min({bytes_.room(), kInflateStep, kMaxBytes + 1 - bytes_.size()});
         const GzipReader::Inflated step = gzip_->Inflate(bytes_.end(), room);
         bytes_.Commit(step.written);
-        if (step.out_of_memory) return Fail(std::string(kOutOfMemory));
+        if (step.out_of_memory) return FailOutOfMemory();
         if (step.error) return Fail(*step.error);
         if (!Check()) return false;
         if (step.wants_input) return true;

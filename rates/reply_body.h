@@ -19,8 +19,11 @@ public:
     // The largest body, as inflated, that the tool takes: far above any rate
     // reply, and well below what a 32-bit host can address.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
-    // The cause when the system refuses the memory the body needs.
-    static constexpr std::string_view kOutOfMemory = "out of memory reading the reply body";
+    // The most room a declared length makes at once. A 32-bit host keeps
+    // its address space for what arrives: the body grows as bytes come.
+    static constexpr std::size_t kMaxRoomAhead = sizeof(std::size_t) < 8 ? std::size_t{16} << 20 : kMaxBytes;
+    // What the tool is doing when the body needs memory, for the cause.
+    static constexpr std::string_view kTask = "reading the reply body";
 
     // Called once the header block is complete, before the first piece.
     // False when the body cannot be taken (error() says why).
@@ -40,6 +43,7 @@ public:
 private:
     bool Fail(std::string message);
     bool FailOverCeiling();
+    bool FailOutOfMemory();
     bool Inflate(std::string_view piece);
     bool Check();
 

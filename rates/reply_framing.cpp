@@ -54,10 +54,47 @@ ReplyFraming::Step ReplyFraming::Fail(std::string message) {
     return Step::kMalformed;
 }
 
-ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
+ReplyFraming::Step ReplyFraming::FailOverLimit() {
+    return Fail("reply header block larger than " + std::to_string(kMaxHeaderBytes) + " bytes");
+}
+
+ReplyFraming::Step ReplyFraming::Take(std::string_view data) {
     // Trailer fields neither frame nor judge the reply, nor count toward its
     // header block.
-    if (header_complete_) return Step::kMore;
+    while (!header_complete_ && !data.empty()) {
+        const std::size_t feed = data.find('\n');
+        const std::string_view piece = data.substr(0, feed == std::string_view::npos ? data.size() : feed + 1);
+        data.remove_prefix(piece.size());
+        // A line too long for the block fails before it is whole: what
+        // waits for its line feed stays within the limit.
+        if (OverLimit(partial_.size() + piece.size())) return FailOverLimit();
+        if (piece.back() != '\n') {
+            partial_.append(piece);
+            break;
+        }
+        Step step;
+        if (partial_.empty()) {
+            step = Line(piece);
+        } else {
+            partial_.append(piece);
+            step = Line(partial_);
+            partial_.clear();
+        }
+        if (step != Step::kMore) return step;
+    }
+    return Step::kMore;
+}
+
+// Whether a line of `line_bytes` makes its reply's header block too large;
+// a status line starts a block of its own.
+bool ReplyFraming::OverLimit(std::size_t line_bytes) const {
+    return line_bytes > kMaxHeaderBytes - (expect_status_ ? 0 : header_bytes_);
+}
+
+ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
+    // Judged first, so that the outcome does not depend on whether the line
+    // came whole.
+    if (OverLimit(line.size())) return FailOverLimit();
     // Only the first line of a reply is its status line: a field that
     // happens to begin with "HTTP/" starts nothing.
     const bool status_line = expect_status_;
@@ -71,9 +108,6 @@ ReplyFraming::Step ReplyFraming::Line(std::string_view line) {
         expect_status_ = false;
     }
     header_bytes_ += line.size();
-    if (header_bytes_ > kMaxHeaderBytes) {
-        return Fail("reply header block larger than " + std::to_string(kMaxHeaderBytes) + " bytes");
-    }
     if (status_line) return Step::kMore;
     if (line == "\r\n" || line == "\n") {
         if (status_ < 200) {  // an interim reply; the real one follows

@@ -11,7 +11,8 @@
 namespace pelmora {
 
 // Reads the header lines of one exchange (one request's replies, interim
-// ones included) as the transport hands them over, each with its line end.
+// ones included) as the transport hands them over: whole lines with their
+// line ends, as libcurl does, or any pieces of them, with the same outcome.
 // Lines after the final reply's header block are the fields of a chunked
 // body's trailer: they are not the reply's header and are ignored.
 class ReplyFraming {
@@ -29,7 +30,9 @@ public:
     // `asks_gzip`: the request carried the client's own Accept-Encoding: gzip.
     explicit ReplyFraming(bool asks_gzip) : asks_gzip_(asks_gzip) {}
 
-    Step Line(std::string_view line);
+    // Takes the next bytes of header data. A line is read once its line
+    // feed has come; the first step other than kMore ends what is taken.
+    Step Take(std::string_view data);
 
     long status() const { return status_; }
     // The first Location field of the final reply, trimmed.
@@ -43,13 +46,17 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    Step Line(std::string_view line);
+    bool OverLimit(std::size_t line_bytes) const;
     void StartReply(long status);
     Step Fail(std::string message);
+    Step FailOverLimit();
 
     bool asks_gzip_;
     bool expect_status_ = true;  // the next line begins a reply
     long status_ = 0;
     std::size_t header_bytes_ = 0;
+    std::string partial_;  // the start of a line whose line feed has not come
     std::string location_;
     std::string content_encoding_;
     bool location_seen_ = false;

@@ -22,12 +22,20 @@ struct Outcome {
     std::string error = "";
 };
 
-// Feeds the lines until one ends the header block or the reply.
-Outcome Read(const std::vector<std::string>& lines, bool asks_gzip = true) {
+// Feeds the lines, or with `piece_bytes` all of them cut into pieces of that
+// many bytes, until one ends the header block or the reply.
+Outcome Read(const std::vector<std::string>& lines, bool asks_gzip = true, std::size_t piece_bytes = 0) {
+    std::vector<std::string> pieces = lines;
+    if (piece_bytes > 0) {
+        std::string block;
+        for (const std::string& line : lines) block += line;
+        pieces.clear();
+        for (std::size_t at = 0; at < block.size(); at += piece_bytes) pieces.push_back(block.substr(at, piece_bytes));
+    }
     ReplyFraming framing(asks_gzip);
     Step step = Step::kMore;
-    for (const std::string& line : lines) {
-        step = framing.Line(line);
+    for (const std::string& piece : pieces) {
+        step = framing.Take(piece);
         if (step != Step::kMore) break;
     }
     return {step, framing.status(), framing.location(), framing.inflate(), framing.error()};
@@ -107,6 +115,8 @@ TEST(ReplyFramingTest, HeaderBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectOutcome(Read(c.lines), c.expected);
+        // However the block is cut, and the lines after the final one too.
+        for (const std::size_t piece_bytes : {1u, 5u, 4096u}) ExpectOutcome(Read(c.lines, true, piece_bytes), c.expected);
     }
 }
 
@@ -129,15 +139,22 @@ TEST(ReplyFramingTest, HeaderBlockLimitCountsEveryByte) {
                   {Step::kMalformed, 0, "", false, "reply header block larger than 10485760 bytes"});
     // An interim reply's block counts on its own.
     ExpectOutcome(Read({"HTTP/1.1 100 OK\r\n", field, empty, status, field, empty}), {Step::kBody, 200});
+    // A line that passes the limit fails before its line feed has come:
+    // what waits for it stays within the limit.
+    ReplyFraming framing(true);
+    ASSERT_EQ(framing.Take(status), Step::kMore);
+    EXPECT_EQ(framing.Take(prefix + std::string(ReplyFraming::kMaxHeaderBytes - status.size() - prefix.size(), 'p')),
+              Step::kMore);
+    EXPECT_EQ(framing.Take("p"), Step::kMalformed);
 }
 
 TEST(ReplyFramingTest, TrailerFieldsAfterTheHeaderBlockAreIgnored) {
     ReplyFraming framing(true);
     for (const char* line :
          {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "Content-Length: 2\r\n"}) {
-        ASSERT_EQ(framing.Line(line), Step::kMore);
+        ASSERT_EQ(framing.Take(line), Step::kMore);
     }
-    ASSERT_EQ(framing.Line("\r\n"), Step::kBody);
+    ASSERT_EQ(framing.Take("\r\n"), Step::kBody);
     // Fields that would fail, reframe or redirect a header block, a line that
     // looks like a status line, more bytes than a header block may hold, and
     // the trailer's own empty line.
@@ -146,7 +163,7 @@ TEST(ReplyFramingTest, TrailerFieldsAfterTheHeaderBlockAreIgnored) {
         "Location: /elsewhere\r\n", "HTTP/1.1 302 Found\r\n",
         "X-Padding: " + std::string(ReplyFraming::kMaxHeaderBytes, 'p') + "\r\n", "\r\n"};
     for (const std::string& line : trailer) {
-        EXPECT_EQ(framing.Line(line), Step::kMore) << line.substr(0, 24);
+        EXPECT_EQ(framing.Take(line), Step::kMore) << line.substr(0, 24);
     }
     EXPECT_EQ(framing.status(), 200);
     EXPECT_EQ(framing.content_length(), 2u);
@@ -160,10 +177,10 @@ TEST(ReplyFramingTest, HeaderBlockIsCompleteOnlyAtTheFinalReplysEmptyLine) {
     ReplyFraming framing(true);
     for (const char* line :
          {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n"}) {
-        framing.Line(line);
+        framing.Take(line);
         EXPECT_FALSE(framing.header_complete()) << line;
     }
-    framing.Line("\r\n");
+    framing.Take("\r\n");
     EXPECT_TRUE(framing.header_complete());
 }
 
@@ -173,7 +190,7 @@ TEST(ReplyFramingTest, ContentLengthIsTheDeclaredNumberOrTheReplyIsMalformed) {
         ReplyFraming::Step step = ReplyFraming::Step::kMore;
         for (const std::string& line : {std::string("HTTP/1.1 200 OK\r\n"), "Content-Length: " + value + "\r\n",
                                         std::string("\r\n")}) {
-            step = framing.Line(line);
+            step = framing.Take(line);
             if (step != ReplyFraming::Step::kMore) break;
         }
         return std::pair(step, framing.content_length());

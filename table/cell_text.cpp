@@ -2,9 +2,11 @@
 // formatted when the header is set; row texts only have their tabs expanded.
 #include "table/cell_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "table/width/tab_width.h"
+#include "table/width/width.h"
 #include "text/ascii.h"
 #include "text/white_space.h"
 
@@ -35,24 +37,30 @@ void FormatHeader(std::string& label) {
 }  // namespace
 
 std::string PrepareHeaderLabel(std::string_view label) {
-    std::string buffer;
-    std::string prepared(ExpandTabs(text::TrimWhiteSpace(label), buffer));
+    const std::string_view trimmed = text::TrimWhiteSpace(label);
+    std::string prepared;
+    prepared.reserve(static_cast<std::size_t>(ExpandedBytes(trimmed)));
+    AppendExpandingTabs(prepared, trimmed);
     FormatHeader(prepared);
     return prepared;
 }
 
-std::string_view ExpandTabs(std::string_view text, std::string& buffer) {
-    if (text.find('\t') == std::string_view::npos) return text;
-    const auto tab_width = static_cast<std::size_t>(width::TabWidth());
-    buffer.clear();
-    for (const char c : text) {
-        if (c == '\t') {
-            buffer.append(tab_width, ' ');
-        } else {
-            buffer += c;
-        }
+std::uint64_t ExpandedBytes(std::string_view text) {
+    const auto tabs = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\t'));
+    if (tabs == 0) return text.size();
+    return text.size() + tabs * static_cast<std::uint64_t>(width::TabWidth() - 1);
+}
+
+CellLineSize MeasureCellLine(std::string_view line) {
+    return {ExpandedBytes(line), width::ExpandedDisplayWidth(line)};
+}
+
+void AppendExpandingTabs(std::string& out, std::string_view text) {
+    for (std::size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t')) {
+        out.append(text.substr(0, tab)).append(static_cast<std::size_t>(width::TabWidth()), ' ');
+        text.remove_prefix(tab + 1);
     }
-    return buffer;
+    out.append(text);
 }
 
 }  // namespace pelmora::table

@@ -2,6 +2,7 @@
 // formatted when the header is set; row texts only have their tabs expanded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,22 @@ namespace pelmora::table {
 // spaces, ASCII letters upper-cased, "_" and most "." turned into spaces.
 std::string PrepareHeaderLabel(std::string_view label);
 
-// `text` with each tab replaced by tab-width spaces. Without a tab this is
-// `text` itself and the tab width is not looked up; otherwise the expanded
-// text is built in `buffer` and the result views it.
-std::string_view ExpandTabs(std::string_view text, std::string& buffer);
+// Row texts keep their tabs until each line is written: a tab is measured
+// and counted as its spaces without them being made. Only a text that
+// holds a tab has the tab width looked up.
+
+// The bytes of `text` with each tab as tab-width spaces.
+std::uint64_t ExpandedBytes(std::string_view text);
+
+// A cell line as it is written, each tab as tab-width spaces: its bytes and
+// its display width.
+struct CellLineSize {
+    std::uint64_t bytes;
+    std::uint64_t width;
+};
+CellLineSize MeasureCellLine(std::string_view line);
+
+// Appends `text` to `out` with each tab replaced by tab-width spaces.
+void AppendExpandingTabs(std::string& out, std::string_view text);
 
 }  // namespace pelmora::table

@@ -1,5 +1,5 @@
 // Tests of cell text preparation: header label trimming and formatting, and
-// tab expansion shared by header labels and row texts.
+// tab expansion shared by header labels and row texts, and measured before it.
 #include "table/cell_text.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "table/width/tab_width.h"
+#include "table/width/width.h"
 
 namespace pelmora::table {
 namespace {
@@ -59,30 +60,38 @@ TEST(PrepareHeaderLabelTest, ExpandsInnerTabsAfterTrimming) {
     EXPECT_EQ(PrepareHeaderLabel("\ta\tb\t"), WithTab("A", "B"));
 }
 
-TEST(ExpandTabsTest, WithoutATabReturnsTheTextItself) {
-    const std::string_view text = "712.34 \r";
-    std::string buffer = "untouched";
-    const std::string_view expanded = ExpandTabs(text, buffer);
-    EXPECT_EQ(expanded.data(), text.data());
-    EXPECT_EQ(expanded.size(), text.size());
-    EXPECT_EQ(buffer, "untouched");
-}
-
-TEST(ExpandTabsTest, EveryTabBecomesTheSameRunOfSpaces) {
+TEST(AppendExpandingTabsTest, EveryTabBecomesTheSameRunOfSpaces) {
     struct Case {
         std::string_view text;
         std::string expanded;
     };
     const Case cases[] = {
+        {"712.34 \r", "712.34 \r"},
         {"a\tb", WithTab("a", "b")},
         {"xa\tb", WithTab("xa", "b")},  // no tab stops: the position does not matter
         {"\t\t", WithTab("", WithTab("", ""))},
         {" x\t", WithTab(" x", "")},
         {"a\t\nb", WithTab("a", "\nb")},
     };
-    std::string buffer = "stale text longer than any result";
     for (const Case& c : cases) {
-        EXPECT_EQ(ExpandTabs(c.text, buffer), c.expanded) << c.text;
+        std::string out = "|";
+        AppendExpandingTabs(out, c.text);
+        EXPECT_EQ(out, "|" + c.expanded) << c.text;
+        EXPECT_EQ(ExpandedBytes(c.text), c.expanded.size()) << c.text;
+    }
+}
+
+// A cell line is measured as it will be written, without its tabs being
+// expanded: the same bytes and width as the expanded line, escape sequences
+// with tabs inside included.
+TEST(MeasureCellLineTest, MeasuresTabsAsTheirSpaces) {
+    for (const std::string_view line : {"", "a", "\t", "a\tb", "美元\t", "\x1b[\tm", "\x1b[1\t\tm\tx",
+                                        "\x1b[1\tx", "\x1b]0;\t\x07\t", "\x1b[31mred\x1b[0m"}) {
+        std::string expanded;
+        AppendExpandingTabs(expanded, line);
+        const CellLineSize size = MeasureCellLine(line);
+        EXPECT_EQ(size.bytes, expanded.size()) << ::testing::PrintToString(line);
+        EXPECT_EQ(size.width, width::DisplayWidth(expanded)) << ::testing::PrintToString(line);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,11 +13,11 @@
 namespace pelmora::table {
 namespace {
 
-using Widths = std::vector<std::size_t>;
+using Widths = std::vector<std::uint64_t>;
 
 // Fits one line of cells, measured as the table measures them.
 void FitLine(ColumnWidths& widths, const std::vector<std::string_view>& line) {
-    for (std::size_t i = 0; i < line.size(); ++i) widths.Fit(i, width::DisplayWidth(line[i]), line[i].size());
+    for (std::size_t i = 0; i < line.size(); ++i) widths.Fit(i, width::DisplayWidth(line[i]));
 }
 
 const std::vector<std::string_view> kHeader = {
@@ -50,13 +51,12 @@ TEST(ColumnWidthsTest, CountsTerminalColumnsNotBytes) {
     EXPECT_EQ(widths.widths(), (Widths{5, 5}));
 }
 
-TEST(ColumnWidthsTest, LineBytesHoldTheLongestCellsWithAllTheirSpaces) {
+TEST(ColumnWidthsTest, RuleBytesFollowTheColumnsAsTheyWiden) {
     ColumnWidths widths(2);
-    FitLine(widths, {"美元", "a"});  // 6 bytes, 4 columns; 1 byte, 1 column
+    EXPECT_EQ(widths.RuleBytes(), 8u);  // "+--+--+\n"
+    FitLine(widths, {"美元", "a"});
     FitLine(widths, {"abc", ""});
-    // "| 美元 | a |\n" at most: bars and line feed, then per column its width
-    // in spaces plus its longest text.
-    EXPECT_EQ(widths.LineBytes(), 4u + (6 + 6) + (3 + 1));
+    EXPECT_EQ(widths.RuleBytes(), 13u);  // "+------+---+\n"
 }
 
 }  // namespace

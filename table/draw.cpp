@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
+#include "table/cell_text.h"
 #include "table/column_widths.h"
 
 namespace pelmora::table {
@@ -23,38 +26,46 @@ void WriteToStdout(std::string_view line) {
     (void)written;
 }
 
-LineDrawer::LineDrawer(std::vector<std::size_t> widths, LineSink sink, std::size_t line_bytes)
+LineDrawer::LineDrawer(std::vector<std::uint64_t> widths, LineSink sink, std::uint64_t line_bytes)
     : widths_(std::move(widths)), sink_(std::move(sink)) {
-    line_.reserve(line_bytes);
-    rule_ += kJunction;
-    for (const std::size_t column_width : widths_) {
-        rule_.append(column_width, kHorizontal);
-        rule_ += kJunction;
-    }
-    rule_ += '\n';
+    if (line_bytes > line_.max_size()) throw std::length_error("table line longer than a string holds");
+    line_.reserve(static_cast<std::size_t>(line_bytes));
 }
 
-void LineDrawer::DrawRule() { sink_(rule_); }
+// A count is at most a line's length, which the buffer was made to hold.
+void LineDrawer::Pad(std::uint64_t count) { line_.append(static_cast<std::size_t>(count), kPad); }
+
+void LineDrawer::DrawRule() {
+    line_.clear();
+    line_ += kJunction;
+    for (const std::uint64_t column_width : widths_) {
+        line_.append(static_cast<std::size_t>(column_width), kHorizontal);
+        line_ += kJunction;
+    }
+    line_ += '\n';
+    sink_(line_);
+}
 
 void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
-                                 std::span<const std::size_t> cell_widths, Alignment alignment) {
+                                 std::span<const std::uint64_t> cell_widths, Alignment alignment) {
     line_.clear();
     line_ += kVertical;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        // At least the two pads' worth, as the widths were fitted to these lines.
-        const std::size_t room = widths_[i] - cell_widths[i];
+        // At least the two pads' worth, as the widths were fitted to these
+        // lines; never less, so that no count below can wrap.
+        const std::uint64_t room = std::max(widths_[i] - std::min(widths_[i], cell_widths[i]), kCellPadding);
         if (alignment == Alignment::kLeft) {
             line_ += kPad;
-            line_ += cells[i];
-            line_.append(room - 1, kPad);
+            AppendExpandingTabs(line_, cells[i]);
+            Pad(room - 1);
         } else {
             // An odd space left over goes to the right of the text.
-            const std::size_t spare = room - kCellPadding;
-            line_.append(spare / 2, kPad);
+            const std::uint64_t spare = room - kCellPadding;
+            Pad(spare / 2);
             line_ += kPad;
-            line_ += cells[i];
+            AppendExpandingTabs(line_, cells[i]);
             line_ += kPad;
-            line_.append(spare - spare / 2, kPad);
+            Pad(spare - spare / 2);
         }
         line_ += kVertical;
     }

@@ -2,7 +2,7 @@
 // lines of cells between "|", each line handed on whole in one piece.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -24,20 +24,25 @@ enum class Alignment { kLeft, kCentre };
 class LineDrawer {
 public:
     // `widths` include the pads; each is at least the pads' width.
-    LineDrawer(std::vector<std::size_t> widths, LineSink sink, std::size_t line_bytes);
+    // `line_bytes`: the longest line to be drawn, rules included; throws
+    // std::length_error when no string can hold it, std::bad_alloc when
+    // the memory is refused.
+    LineDrawer(std::vector<std::uint64_t> widths, LineSink sink, std::uint64_t line_bytes);
 
     // Every rule is the same in this glyph set: top, under the header, bottom.
     void DrawRule();
 
     // One cell line per column, each no wider than its column minus the pads,
-    // with its display width as measured.
-    void DrawContentLine(std::span<const std::string_view> cells, std::span<const std::size_t> cell_widths,
+    // with its display width as measured. A tab is written as tab-width
+    // spaces, as it was measured.
+    void DrawContentLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths,
                          Alignment alignment);
 
 private:
-    std::vector<std::size_t> widths_;
+    void Pad(std::uint64_t count);
+
+    std::vector<std::uint64_t> widths_;
     LineSink sink_;
-    std::string rule_;
     std::string line_;
 };
 

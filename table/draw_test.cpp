@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "table/width/tab_width.h"
 #include "table/width/width.h"
 
 namespace pelmora::table {
@@ -24,7 +26,7 @@ std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
 // Draws one content line, its cells measured as the table measures them.
 void DrawLine(LineDrawer& drawer, std::span<const std::string_view> cells, Alignment alignment) {
-    std::vector<std::size_t> widths;
+    std::vector<std::uint64_t> widths;
     for (const std::string_view cell : cells) widths.push_back(width::DisplayWidth(cell));
     drawer.DrawContentLine(cells, widths, alignment);
 }
@@ -37,9 +39,10 @@ TEST(LineDrawerTest, RuleHasAJunctionAroundEveryColumn) {
 }
 
 TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
+    const auto tab = static_cast<std::size_t>(width::TabWidth());
     struct Case {
         std::string_view cell;
-        std::size_t width;
+        std::uint64_t width;
         Alignment alignment;
         std::string placed;
     };
@@ -55,6 +58,9 @@ TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
         // Escape sequences are written but take no columns.
         {"\x1b[31mred\x1b[0m", 7, Alignment::kLeft, " \x1b[31mred\x1b[0m   "},
         {"\x1b[31mred\x1b[0m", 7, Alignment::kCentre, "  \x1b[31mred\x1b[0m  "},
+        // A tab is written as the spaces it was measured as.
+        {"a\tb", tab + 5, Alignment::kLeft, " a" + Spaces(tab) + "b  "},
+        {"\t", tab + 3, Alignment::kCentre, Spaces(tab + 3)},
     };
     for (const Case& c : cases) {
         Captured out;

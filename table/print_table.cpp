@@ -3,9 +3,9 @@
 #include "table/print_table.h"
 
 #include <array>
-#include <exception>
 #include <string>
 
+#include "memory/shortage.h"
 #include "table/table.h"
 
 namespace pelmora {
@@ -54,15 +54,17 @@ std::optional<std::string> PrintTable(const RateList& rates) { return PrintTable
 std::optional<std::string> PrintTable(const RateList& rates, const table::LineSink& sink) {
     table::Table rate_table(sink);
     RateRows rows(rates);
-    try {
-        rate_table.SetHeader(kLabels);
-        if (!rate_table.Measure(rows)) {
-            return "rate table larger than " + std::to_string(table::Table::kMaxBytes) + " bytes";
-        }
-    } catch (const std::exception&) {  // memory, in any of its forms
-        return "out of memory laying out the rate table";
-    }
-    rate_table.Draw(rows);
+    const std::optional<std::string> failure = memory::UnlessOutOfMemory(
+        [&]() -> std::optional<std::string> {
+            rate_table.SetHeader(kLabels);
+            if (!rate_table.Measure(rows)) {
+                return "rate table larger than " + std::to_string(table::TableSize::kMaxBytes) + " bytes";
+            }
+            rate_table.Draw(rows);
+            return std::nullopt;
+        },
+        [] { return std::optional<std::string>(memory::OutOfMemory("laying out the rate table")); });
+    if (failure) return failure;
     for (const std::string_view note : kNotes) sink(note);
     return std::nullopt;
 }

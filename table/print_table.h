@@ -10,9 +10,10 @@
 
 namespace pelmora {
 
-// Prints the table and the notes. Otherwise, with nothing written, the cause
-// for the error line: the table would pass its size limit, or memory runs
-// out while it is measured.
+// Prints the table and the notes. Otherwise the cause for the error line:
+// the table would pass its size limit (nothing is written), or memory runs
+// out, before any line is written or, stopping the table, after some are
+// (the notes are not written then).
 std::optional<std::string> PrintTable(const RateList& rates);
 
 // The same output, each line handed to `sink` instead of standard output.

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <new>
 #include <string>
 #include <string_view>
-#include <map>
 #include <vector>
 
 #include "rates/decode.h"
@@ -108,6 +109,21 @@ TEST(PrintTableTest, PublicationCellAlwaysJoinsDateAndTimeWithOneSpace) {
               "|      |      |            |            |            |            |             |\n");
     EXPECT_EQ(lines[4],
               "|      |      |            |            |            |            | 2025-11-04  |\n");
+}
+
+TEST(PrintTableTest, MemoryRunningOutWhileDrawingStopsTheTableWithItsCause) {
+    // The sink runs out of memory at the line named: before it nothing was
+    // written, after it the table stops where it is and no note follows.
+    const RateList rates = Rates({Rate("美元", "USD", "1", "2", "3", "4", "2025-11-04", "10:30:00")});
+    for (const std::size_t failing_line : {0u, 3u}) {
+        std::vector<std::string> lines;
+        const auto sink = [&](std::string_view line) {
+            if (lines.size() == failing_line) throw std::bad_alloc();
+            lines.emplace_back(line);
+        };
+        EXPECT_EQ(PrintTable(rates, sink), "out of memory laying out the rate table");
+        EXPECT_EQ(lines.size(), failing_line);
+    }
 }
 
 }  // namespace

@@ -127,6 +127,35 @@ TEST(TableTest, TableLargerThanItsLimitIsMeasuredButNotWritten) {
     EXPECT_TRUE(lines.empty());
 }
 
+// Rows as TextRows gives them, counting how many were read.
+class CountedRows final : public RowSource {
+public:
+    explicit CountedRows(std::vector<Texts> rows) : rows_(std::move(rows)) {}
+    std::size_t RowCount() const override { return rows_.RowCount(); }
+    std::size_t ColumnCount() const override { return rows_.ColumnCount(); }
+    std::span<const std::string_view> Row(std::size_t index) override {
+        ++reads;
+        return rows_.Row(index);
+    }
+    std::size_t reads = 0;
+
+private:
+    TextRows rows_;
+};
+
+TEST(TableTest, MeasuringStopsOnceTheTableIsSureToPassItsLimit) {
+    // The first row alone makes 70,000 lines of 70,000 bytes: the rows after
+    // it are never read.
+    std::string many_lines;
+    for (int i = 0; i < 70000; ++i) many_lines += "a\n";
+    const std::string wide(70000, 'x');
+    Table table([](std::string_view) {});
+    table.SetHeader(Texts{"a", "b"});
+    CountedRows source({{many_lines, wide}, {"1", "2"}, {"3", "4"}});
+    EXPECT_FALSE(table.Measure(source));
+    EXPECT_EQ(source.reads, 1u);
+}
+
 TEST(TableTest, TableOfExactlyItsLimitIsAllowed) {
     // One column 65,536 bytes wide with its bars and line feed, on 65,536
     // lines (three rules, the header line, 65,532 row lines): 2^32 bytes.

@@ -100,16 +100,24 @@ class Run:
     stdout: bytes
     stderr: bytes
     seconds: float
+    # With peak=True: the most resident memory the process held, in bytes.
+    peak: int = 0
 
 
-def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), wrapper=(), gone=()):
+def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), wrapper=(), gone=(),
+        peak=False):
     """Runs `binary` in `cwd`, by default an empty working directory, with
     only the variables below and `env` (a None value removes a variable),
     with the standard descriptors in `closed` closed (not with `argv0`),
     those of 1 and 2 in `gone` on pipes whose reader has gone,
     under the resource `limits` of prlimit (e.g. ["--as=536870912"]), and
     through `wrapper`, a command that runs the command line after it, e.g. in
-    another namespace (the program name is then the binary's)."""
+    another namespace (the program name is then the binary's).
+    With `peak`, the process's peak resident memory is taken: its high-water
+    mark (VmHWM), which the kernel hands to the parent as the process ends
+    (wait4's ru_maxrss). The parent is GNU time, small and forked apart from
+    this process, whose own memory would otherwise count (an emulator's
+    memory counts)."""
     environment = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LANG": "C.UTF-8",
                    "TERM": "xterm-256color"}
     for name, value in (env or {}).items():
@@ -134,6 +142,11 @@ def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), w
             command, executable = ["/bin/sh", "-c", f'exec "$@" {redirections}', "sh", *command], None
         if limits:
             command, executable = ["prlimit", *limits, "--", executable or command[0], *command[1:]], None
+        report = None
+        if peak:
+            assert argv0 is None, "the peak is taken of the binary under its own name"
+            report = tempfile.NamedTemporaryFile(prefix="pelmora-peak-")
+            command, executable = ["time", "-f", "%M", "-o", report.name, *command], None
         outputs = []
         for fd in (1, 2):
             if fd in gone:
@@ -145,20 +158,24 @@ def run(binary, args=(), env=None, argv0=None, cwd=None, closed=(), limits=(), w
         try:
             done = subprocess.run(command, executable=executable, env=environment, cwd=cwd,
                                   stdout=outputs[0], stderr=outputs[1], timeout=RUN_TIMEOUT)
+            # In KiB, after any line time writes about how the command ended.
+            peak_bytes = int(Path(report.name).read_text().split()[-1]) * 1024 if report else 0
         finally:
             for output in outputs:
                 if output != subprocess.PIPE:
                     os.close(output)
-    return Run(done.returncode, done.stdout or b"", done.stderr or b"", time.monotonic() - start)
+            if report:
+                report.close()
+    return Run(done.returncode, done.stdout or b"", done.stderr or b"", time.monotonic() - start, peak_bytes)
 
 
-def query(server, args=(), env=None, roots=None, cwd=None, closed=(), limits=(), gone=()):
+def query(server, args=(), env=None, roots=None, cwd=None, closed=(), limits=(), gone=(), peak=False):
     """Runs pelmora-test against `server`, trusting the test root unless
     `roots` names another file."""
     settings = {"PELMORA_TEST_ORIGIN": server.origin,
                 "PELMORA_TEST_ROOTS": roots or pki().root.cert}
     settings.update(env or {})
-    return run(TEST_BUILD, args, settings, cwd=cwd, closed=closed, limits=limits, gone=gone)
+    return run(TEST_BUILD, args, settings, cwd=cwd, closed=closed, limits=limits, gone=gone, peak=peak)
 
 
 def write_file(name, data):

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-#   tools/setup.sh base   compilers, CMake, GoogleTest, Python, openssl tool
+#   tools/setup.sh base   compilers, CMake, GoogleTest, Python, openssl tool, GNU time
 #   tools/setup.sh armhf  the ARMv7 cross toolchain and user-mode emulation
 #   tools/setup.sh aarch64  the AArch64 cross toolchain and user-mode emulation
 #   tools/setup.sh bench  Google Benchmark, curl, GNU time, jq and column
@@ -9,7 +9,7 @@
 set -euo pipefail
 
 declare -A groups=(
-    [base]="build-essential cmake pkg-config perl dpkg-dev xz-utils ca-certificates python3 libgtest-dev openssl"
+    [base]="build-essential cmake pkg-config perl dpkg-dev xz-utils ca-certificates python3 libgtest-dev openssl time"
     [armhf]="g++-arm-linux-gnueabihf qemu-user-static"
     [aarch64]="g++-aarch64-linux-gnu qemu-user-static"
     [bench]="libbenchmark-dev curl time jq bsdextrautils"

@@ -15,14 +15,18 @@ bool InRange(char c, unsigned char low, unsigned char high) {
     return byte >= low && byte <= high;
 }
 
+bool IsIntermediate(char c, TabInSequence tab) {
+    return InRange(c, 0x20, 0x2F) || (c == '\t' && tab == TabInSequence::kSpaces);
+}
+
 // Length of the control sequence starting at the ESC text[start], or 0:
 // ESC [, parameter bytes, intermediate bytes, one final byte.
-std::size_t ControlSequenceLength(std::string_view text, std::size_t start) {
+std::size_t ControlSequenceLength(std::string_view text, std::size_t start, TabInSequence tab) {
     std::size_t i = start + 1;
     if (i >= text.size() || text[i] != '[') return 0;
     ++i;
     while (i < text.size() && InRange(text[i], 0x30, 0x3F)) ++i;
-    while (i < text.size() && InRange(text[i], 0x20, 0x2F)) ++i;
+    while (i < text.size() && IsIntermediate(text[i], tab)) ++i;
     if (i < text.size() && InRange(text[i], 0x40, 0x7E)) return i + 1 - start;
     return 0;
 }
@@ -46,7 +50,7 @@ std::size_t OperatingSystemCommandLength(std::string_view text, std::size_t star
 
 }  // namespace
 
-std::string DeleteEscapeSequences(std::string_view text) {
+std::string DeleteEscapeSequences(std::string_view text, TabInSequence tab) {
     std::string kept;
     kept.reserve(text.size());
     std::size_t copied = 0;    // text[copied..] is not yet in `kept`
@@ -54,7 +58,7 @@ std::string DeleteEscapeSequences(std::string_view text) {
     for (std::size_t esc = text.find(kEsc); esc != std::string_view::npos;
          esc = text.find(kEsc, esc + 1)) {
         if (esc < copied) continue;  // inside a sequence already deleted
-        std::size_t length = ControlSequenceLength(text, esc);
+        std::size_t length = ControlSequenceLength(text, esc, tab);
         // Skipping known dead starts keeps a run of unended OSCs linear.
         if (length == 0 && esc >= dead_end) length = OperatingSystemCommandLength(text, esc, dead_end);
         if (length == 0) continue;

@@ -39,5 +39,24 @@ TEST(DeleteEscapeSequences, DeletesOnlyCompleteCsiAndOsc) {
     }
 }
 
+TEST(DeleteEscapeSequences, ReadsATabAsItselfOrAsTheSpacesItBecomes) {
+    struct TabCase {
+        std::string text;
+        std::string kept_as_tab;
+        std::string kept_as_spaces;
+    };
+    const TabCase cases[] = {
+        {"\x1b[\tm", "\x1b[\tm", ""},                // a tab ends the sequence, its spaces do not
+        {"\x1b[1;2\t qx", "\x1b[1;2\t qx", "x"},     // among the intermediate bytes
+        {"\x1b[\t1m", "\x1b[\t1m", "\x1b[\t1m"},  // no parameter byte after a space either
+        {"\x1b]0;\t\x07\t", "\t", "\t"},          // inside an OSC, as any other byte
+    };
+    for (const TabCase& c : cases) {
+        EXPECT_EQ(DeleteEscapeSequences(c.text, TabInSequence::kTab), c.kept_as_tab) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(DeleteEscapeSequences(c.text, TabInSequence::kSpaces), c.kept_as_spaces)
+            << ::testing::PrintToString(c.text);
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::width

@@ -67,8 +67,17 @@ bool IsLoneAsciiByte(std::string_view text) {
     return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
 }
 
-std::size_t WidthWithEscapes(std::string_view text, Mode mode, TabWidthSource tab_width) {
-    return SumColumns<false, false>(DeleteEscapeSequences(text), mode, tab_width).columns;
+std::size_t WidthWithEscapes(std::string_view text, Mode mode, TabWidthSource tab_width, TabInSequence tab) {
+    return SumColumns<false, false>(DeleteEscapeSequences(text, tab), mode, tab_width).columns;
+}
+
+// Both widths: a tab counts as many columns as its spaces, alone or not (a
+// text longer than one byte stays so when expanded), so they differ only
+// where an escape sequence reads a tab otherwise than its spaces.
+std::size_t Width(std::string_view text, Mode mode, TabWidthSource tab_width, TabInSequence tab) {
+    if (IsLoneAsciiByte(text)) return text[0] == '\t' ? static_cast<std::size_t>(tab_width()) : 1;
+    const Sum sum = SumColumns<true, false>(text, mode, tab_width);
+    return sum.stop == 0 ? sum.columns : WidthWithEscapes(text, mode, tab_width, tab);
 }
 
 }  // namespace
@@ -80,9 +89,15 @@ std::size_t DisplayWidth(std::string_view text) {
 }
 
 std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width) {
-    if (IsLoneAsciiByte(text)) return text[0] == '\t' ? static_cast<std::size_t>(tab_width()) : 1;
-    const Sum sum = SumColumns<true, false>(text, mode, tab_width);
-    return sum.stop == 0 ? sum.columns : WidthWithEscapes(text, mode, tab_width);
+    return Width(text, mode, tab_width, TabInSequence::kTab);
+}
+
+std::size_t ExpandedDisplayWidth(std::string_view text) {
+    return ExpandedDisplayWidth(text, process_mode, &TabWidth);
+}
+
+std::size_t ExpandedDisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width) {
+    return Width(text, mode, tab_width, TabInSequence::kSpaces);
 }
 
 std::optional<std::size_t> SingleLineWidth(std::string_view text) {
@@ -93,7 +108,7 @@ std::optional<std::size_t> SingleLineWidth(std::string_view text) {
     const Sum sum = SumColumns<true, true>(text, process_mode, &TabWidth);
     if (sum.stop == 0) return sum.columns;
     if (sum.stop != kEscape || text.find_first_of("\t\n") != std::string_view::npos) return std::nullopt;
-    return WidthWithEscapes(text, process_mode, &TabWidth);
+    return WidthWithEscapes(text, process_mode, &TabWidth, TabInSequence::kTab);
 }
 
 }  // namespace pelmora::width

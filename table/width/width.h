@@ -28,4 +28,10 @@ using TabWidthSource = int (*)();
 // Columns that `text` takes under `mode`, a tab counting `tab_width()`.
 std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width);
 
+// DisplayWidth of `text` once each tab is replaced by tab-width spaces,
+// found without replacing them: a tab counts as its spaces, inside an
+// escape sequence too.
+std::size_t ExpandedDisplayWidth(std::string_view text);
+std::size_t ExpandedDisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width);
+
 }  // namespace pelmora::width

@@ -97,6 +97,17 @@ TEST(DisplayWidthTab, CountsTheTabWidthAloneAndInsideText) {
     EXPECT_EQ(DisplayWidth("\x1b[1m\t", kOff, &TabWidthFive), 5u);
 }
 
+TEST(ExpandedDisplayWidthTest, CountsEachTabAsTheSpacesItBecomes) {
+    // Only inside an escape sequence does a tab count otherwise than in
+    // DisplayWidth: its spaces can belong to the sequence.
+    EXPECT_EQ(ExpandedDisplayWidth("\t", kOff, &TabWidthFive), 5u);
+    EXPECT_EQ(ExpandedDisplayWidth("a\tb\t", kOff, &TabWidthFive), 12u);
+    EXPECT_EQ(ExpandedDisplayWidth("\x1b[\tm", kOff, &TabWidthFive), 0u);
+    EXPECT_EQ(DisplayWidth("\x1b[\tm", kOff, &TabWidthFive), 7u);
+    EXPECT_EQ(ExpandedDisplayWidth("\u00b7\x1b[1\tq\t", kOn, &TabWidthFive), 7u);
+    EXPECT_EQ(ExpandedDisplayWidth("\u00b7\x1b[1m", kOn, &TabWidthNotExpected), 2u);
+}
+
 TEST(DisplayWidthProcessMode, UsesTheModeDecidedAtInit) {
     ASSERT_EQ(setenv("PELMORA_EAST_ASIAN", "on", 1), 0);
     InitEastAsianMode();
