@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds pelmora (once, then incrementally) and runs it with the arguments
 # given, e.g. ./run.sh -author. The executable stays at build/pelmora.
 set -euo pipefail

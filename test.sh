@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test: unit tests and the process-level
 # suite against local HTTPS servers, natively, under AddressSanitizer and
 # UBSan, and for 32-bit and 64-bit ARM under emulation, plus a short run of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process comparison on a local HTTPS rate service (127.0.0.1 only):
 # pelmora-test beside the bare curl transfer of the same request, a Python
 # peer (bench/rates.py) and a curl | jq | column pipeline, in paired runs,

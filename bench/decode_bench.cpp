@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoder throughput: a reply body of 100,000 realistic records decoded into
 // the envelope, reported in bytes of JSON per second.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing throughput in output lines per second: the whole rate table for
 // realistic records (preparation, column widths, lines), the lines discarded.
 #include <benchmark/benchmark.h>

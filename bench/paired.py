@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Whole-process comparison by paired runs: each round runs every command once,
 # in turn, so that a machine that slows down or speeds up weighs on all alike.
 #

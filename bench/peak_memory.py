@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Peak resident memory of whole pelmora-test runs on replies of awkward
 # shapes, served gzip by a local HTTPS server, with no memory cap.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The rate service for the process benchmark: one HTTPS listener on 127.0.0.1
 # per body size, gzip when asked, certificates from the tests' throwaway PKI.
 #

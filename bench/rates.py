@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The peer that the process benchmark races: the same job in plain Python 3
 # (urllib, json and a display-width-aware table), standard library only.
 # Reads PELMORA_TEST_ORIGIN and PELMORA_TEST_ROOTS like pelmora-test.

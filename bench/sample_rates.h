@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Realistic rate records and reply bodies for the micro-benchmarks: the
 // bodies sample_rates.py wrote beside the executable when it was built.
 #pragma once

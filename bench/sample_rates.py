@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Realistic reply bodies for the benchmarks: the bank's 25 currencies in turn,
 # prices varying from record to record, compact JSON in UTF-8. The process
 # benchmark serves them; the build writes the micro-benchmarks' bodies with

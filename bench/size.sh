@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sizes of the built executables and what takes the room in them, so that a
 # change that grows pelmora is seen.
 #

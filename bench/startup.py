@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Start-up cost as whole processes against peers run in the same session: CPU
 # time (wait4, perf stat) over alternating pairs, and instructions (callgrind).
 #

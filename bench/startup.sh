@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up cost (bench/startup.py): `pelmora -author` beside a static do-nothing program, and a
 # query failing at once with the compiled-in bundle beside one with a one-root file.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns compare.sh's paired runs and memory readings into ratios and says
 # which targets hold.
 #

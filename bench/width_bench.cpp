@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display width throughput in code points per second: one long line of mixed
 // CJK, ASCII and emoji, the same with colour escapes, and short table cells.
 #include <benchmark/benchmark.h>

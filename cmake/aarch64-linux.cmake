@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building pelmora for 64-bit ARM Linux (AArch64) with Debian's cross
 # toolchain; OpenSSL, libcurl and zlib come from tools/deps.sh aarch64. Run the
 # results with qemu-aarch64-static.

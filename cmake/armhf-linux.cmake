@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building pelmora for 32-bit ARM Linux (ARMv7, hard float) with
 # Debian's cross toolchain; OpenSSL, libcurl and zlib come from
 # tools/deps.sh armhf. Run the results with qemu-arm-static.

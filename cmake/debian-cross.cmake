@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the Linux cross toolchain files share: Debian's cross compiler for
 # PELMORA_CROSS_TRIPLET, its sysroot, the libraries tools/deps.sh builds for
 # PELMORA_CROSS_DEPS_TARGET, and qemu user emulation (PELMORA_CROSS_QEMU) to

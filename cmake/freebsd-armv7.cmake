@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building pelmora for FreeBSD on 32-bit ARM (ARMv7, hard float) with
 # clang and a FreeBSD sysroot that the user provides:
 #   cmake -S . -B build-freebsd -DCMAKE_TOOLCHAIN_FILE=cmake/freebsd-armv7.cmake \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about block that -author prints: the tool's name and the maker's
 // contact details, which are set when the tool is built.
 #include "cmd/about.h"

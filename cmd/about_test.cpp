@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests for the about block: its exact bytes with the contact values this
 // build was configured with.
 #include "cmd/about.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time-stamped line written to standard error when the rate query
 // fails: local date and time, then the message.
 #pragma once

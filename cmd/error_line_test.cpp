@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests for the error line: the time stamp's format, the line ending, and
 // that the host's time zone setting is honoured.
 #include "cmd/error_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three roads of a run: -author, a failed query, a successful one.
 // The rate list belongs to this flow; PrintTable only reads it.
 #include "cmd/flow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main flow after start-up: the about block, or the rate query followed
 // by the table or by the error line. Every road ends with status 0.
 #pragma once

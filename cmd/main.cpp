@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelmora: shows the latest foreign-exchange board rates of the Halvoran bank.
 // Start-up order: standard descriptors, East Asian mode, options, client, flow.
 #include "cmd/flow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static executables load no code of the host: the C library's loader of
 // shared objects (name-service modules, character-set converters) is refused.
 //

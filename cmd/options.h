@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's one option, -author, and the parser that reads it,
 // with its help text, error messages and exit statuses.
 #pragma once

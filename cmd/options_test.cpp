@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests for the option parser: which arguments set -author, which end the
 // process, and the exact text written to standard error.
 #include "cmd/options.h"

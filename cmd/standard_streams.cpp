@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptors 0, 1 and 2 held open from the start, so that no file or socket
 // of the run can take one of them and receive what is meant for the user.
 #include "cmd/standard_streams.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the JSON decoder on arbitrary reply bodies. Either an error
 // with a message, or an envelope whose every text is valid UTF-8.
 #include <cstddef>

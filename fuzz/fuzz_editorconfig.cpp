@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the .editorconfig reader on arbitrary file contents. A
 // result is always a tab width from 1 to the largest allowed.
 #include <cstddef>

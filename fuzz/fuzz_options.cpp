@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the option parser and the quoting of option values. Input
 // bytes split at NUL into the arguments; the whole input is also quoted.
 #include <cstddef>

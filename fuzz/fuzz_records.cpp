@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the records as the tool keeps them (views of the body and an
 // arena) against the decoder that kept every text as a string.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the reply's header block, handed over in pieces. The first
 // byte asks for gzip (its low bit) and sets how the block is cut; the rest is
 // the header data of one exchange.

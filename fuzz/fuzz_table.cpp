@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: cell preparation and drawing. Input bytes split at NUL into
 // header labels and row texts; the first byte shapes the table. Row texts
 // keep their tabs until they are written: the table must be the one drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: display width with escape deletion, under every mode, of a
 // text and of the text its tabs expand to. The first byte picks the tab
 // width; the rest is the text measured.

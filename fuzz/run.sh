@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan in
 # build-fuzz/, then fuzzes each for a while, starting from its seed corpus.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole test suite (unit tests and process tests) on a build with
 # AddressSanitizer and UBSan, dynamically linked, in build-asan/.
 set -euo pipefail

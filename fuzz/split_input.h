@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz inputs that stand for several texts: the bytes between NULs, in order,
 // shared by the targets that take more than one text.
 #pragma once

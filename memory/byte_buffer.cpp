@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes in one run of memory that grows at its end without copying what it
 // holds, touched only where written; refused memory is an answer, not a throw.
 #include "memory/byte_buffer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the growing buffers: contents kept across growth from small to
 // mapped runs, refusal without loss, moves, and the typed array on top.
 #include "memory/byte_buffer.h"

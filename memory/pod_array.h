@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A growing array of plain values kept in a ByteBuffer: no element is made
 // before it is written, and none is copied when the array grows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory as the tool reports it: the one wording of the cause,
 // and the one place where a throw for lack of memory is caught.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the out-of-memory cause: its wording, and which throws become it.
 #include "memory/shortage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The service address and root bundle compiled in: what the product uses,
 // and what pelmora-test uses when the environment names nothing else.
 #include "build_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one deadline of a request: when it passes, and how a failure names it.
 // Checked by the client between requests and wherever large work happens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding the rate service's JSON reply into the envelope and its records.
 // Maps keys onto fields and reports the first value of the wrong kind.
 #include "rates/decode.h"

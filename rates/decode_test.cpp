@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of decoding reply bodies into the envelope: samples, key matching,
 // merging, null handling, int32 range and which error wins.
 #include "rates/decode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the rate service lives and which roots are trusted. pelmora-test
 // links another definition that tests can steer through the environment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pelmora-test only: PELMORA_TEST_ORIGIN replaces the service's scheme, host
 // and port, and PELMORA_TEST_ROOTS names a PEM file that replaces the bundle.
 #include <fcntl.h>

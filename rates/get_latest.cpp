@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The latest-rates request with its fixed header fields, and the reply's
 // handling: any status, whole body, JSON envelope, code 0 or an error.
 #include "rates/get_latest.h"

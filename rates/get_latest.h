@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetLatest: one POST to the rate service, the reply decoded into the rate
 // list in the service's order, or the one error that ended it.
 #pragma once

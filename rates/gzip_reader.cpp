@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gzip decoding with zlib: each member is checked (header, CRC, length);
 // members follow one another until the body ends.
 #include "rates/gzip_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inflates a gzip-coded reply body as it arrives, member after member,
 // straight into the caller's memory. Bad or unfinished data is an error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gzip bodies: whole, in small pieces, several members, and broken ones.
 #include "rates/gzip_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTTPS client over libcurl: the request's header lines, the redirect
 // loop and the one deadline are ours; framing, body and TLS have their units.
 #include "rates/http_client.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client's set-up waits for the first request, and a pool that cannot be
 // made fails that request as any failure before a reply does.
 #include "rates/http_client.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading JSON text (RFC 8259) in place: values, strings, numbers, skipping.
 // Owns the grammar and its syntax-error messages; knows nothing of records.
 #pragma once

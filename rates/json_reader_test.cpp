@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the JSON reader: grammar, string decoding and syntax-error texts.
 // Field mapping and type errors are tested through the envelope decoder.
 #include "rates/json_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoded reply of the rate service: the envelope, its rate records and
 // the texts they name, which stay exactly as received (after JSON unescaping).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply body as it arrives off the connection: kept whole in memory that
 // grows without copying, inflated into place when it is gzip.
 #include "rates/reply_body.h"

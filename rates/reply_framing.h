@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply's header block, line by line: status lines of interim and final
 // replies, the fields that frame the reply, and the 10 MiB limit. Pure logic.
 #pragma once

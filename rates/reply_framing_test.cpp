@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of reading a reply's header block: status lines, interim replies,
 // redirects, content coding, Content-Length, the size limit at its edge and
 // the trailer fields that follow a chunked body.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error value that every failing operation returns, and Result<T>.
 // A failure travels up unchanged; the front end prints its message once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the service sees of TLS: versions 1.2 and 1.3, the offered groups, no
 // ALPN, the trust store as the only roots, names checked against the SANs.
 #pragma once

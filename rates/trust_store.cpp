@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the root pool from PEM text: block scanning, base64, X.509, and the
 // lookup that decodes an indexed bundle's roots by subject when asked.
 #include "rates/trust_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pool of trusted root certificates, from PEM text decoded at once or from
 // an indexed bundle decoded on demand. The client's only trust anchors.
 #pragma once

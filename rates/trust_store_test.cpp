@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root pools: the compiled-in bundle's index and its lookup by subject,
 // which blocks of a hand-made bundle are taken, and the same verdicts from both.
 #include "rates/trust_store.h"

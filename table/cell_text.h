@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cell text preparation: header labels are trimmed, tab-expanded and
 // formatted when the header is set; row texts only have their tabs expanded.
 #pragma once

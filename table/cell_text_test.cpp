@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of cell text preparation: header label trimming and formatting, and
 // tab expansion shared by header labels and row texts, and measured before it.
 #include "table/cell_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Column widths of a table: each column as wide as its widest cell line,
 // header and rows alike, plus one space of padding on either side.
 #pragma once

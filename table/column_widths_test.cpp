@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of column widths: the widest cell line of each column, header and
 // rows alike, plus the two pads, measured in terminal columns.
 #include "table/column_widths.h"

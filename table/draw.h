@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a table's lines in the ASCII frame: rules of "+" and "-", content
 // lines of cells between "|", each line handed on whole in one piece.
 #pragma once

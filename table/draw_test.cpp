@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of frame drawing: rules, centred and left-aligned cells, and one
 // hand-over per finished line.
 #include "table/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rate table: seven labelled columns, one row per rate record, then the
 // three note lines, all written to standard output.
 #include "table/print_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the rate table: labels, the column each record field fills, the
 // joined publication time and the note lines, byte for byte.
 #include "table/print_table.h"

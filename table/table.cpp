@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table object: a header prepared when it is set, rows read from their
 // source twice, once to measure every line and once to draw it.
 #include "table/table.h"

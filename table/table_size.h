@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a table writes, counted while it is measured, and its ceiling: every
 // line is as long as a rule, and a content line adds its cells' extra bytes.
 #pragma once

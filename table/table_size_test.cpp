@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the table's byte count: rules and lines at the rule's length, the
 // extra bytes of cells, text still to come, and the ceiling at its edge.
 #include "table/table_size.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the table object: header and row preparation, which lines are
 // drawn and left out, and a frame that lines up on every line.
 #include "table/table.h"

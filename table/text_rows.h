@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests and fuzzing only: a table's rows given as lists of texts, standing
 // in for the rate list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Visual lines of a header or a record: the texts of its cells, split at
 // line feeds and laid side by side, one cell line per column.
 #pragma once

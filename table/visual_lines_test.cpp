@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of visual lines: cell texts split at line feeds and laid side by
 // side, short cells and missing columns filled with empty cell lines.
 #include "table/visual_lines.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Parser for the first TLS record a client sends: its ClientHello, its cipher
 # suites and the extensions the tests look at (server name, groups, versions, ALPN).
 from dataclasses import dataclass

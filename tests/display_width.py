@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A small reference of the terminal display width, enough for the texts the
 # table tests use: escape sequences, controls, marks, wide and ambiguous.
 import re

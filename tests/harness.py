@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the pelmora executables with a clean, explicit environment against
 # local servers, and holds the exact texts the process tests expect.
 import atexit

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Local HTTPS server for the process tests and the demo: scripted replies,
 # recorded raw requests and captured TLS client hellos, on a loopback address.
 import gzip

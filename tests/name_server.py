@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A name server for the process tests, on UDP port 53 of a free loopback
 # address: answers A and AAAA questions from a table of names, NXDOMAIN for
 # any other name, or, when silent, nothing; it keeps every question asked.

@@ -1,5 +1,6 @@
-/* A name-service module that must never run inside pelmora: once loaded into
- * a process it leaves a mark at the root of the file system and aborts. */
+// SPDX-License-Identifier: MIT
+// A name-service module that must never run inside pelmora: once loaded into
+// a process it leaves a mark at the root of the file system and aborts.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>

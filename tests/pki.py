@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Throwaway test PKI made at run time with the openssl command-line tool:
 # two unrelated roots, an intermediate, and valid, misnamed and expired leaves,
 # with ECDSA P-256 keys unless a leaf is named for another kind of key.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Command line through the real executables: about block, help, option
 # errors, exit statuses, and which arguments lead to the rate query.
 import datetime

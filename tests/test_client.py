@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reply handling of the HTTPS client: content codings, framing (chunks and
 # their trailer, a header block cut off), the size limit of the reply header
 # block, and proxy variables that must change nothing.

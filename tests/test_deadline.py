@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The one 5-second deadline over the whole exchange: a service that never
 # answers, a body that arrives too slowly or inflates to hundreds of MiB (a
 # name server that never answers: test_resolver). Not a speed test.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Decoding of the service's reply through the real executables: sample
 # bodies, any HTTP status, syntax and type errors, the service's own codes.
 import unittest

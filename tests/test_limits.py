@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Replies that ask for more than a host has: memory capped with prlimit as
 # on a board with 512 MiB, and no cap at all, where the tool's own ceilings
 # and accounting must bound its memory (peak resident memory read as the

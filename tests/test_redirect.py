@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Redirects followed by the client: method and header fields of follow-up
 # requests, relative Locations, the ten-request limit, replies without Location,
 # Locations shown in messages.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The rate request as it arrives at the service: every byte of the request
 # line and header block, sent once over one connection, and nothing after it.
 import unittest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Names resolved inside the executable from the host's files alone, as on any
 # host it is copied to. Each run is in a throwaway root holding the static
 # executable, the test roots and the case's resolver files, with the target's

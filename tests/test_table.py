@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The rate table end to end: the whole standard output for a known reply,
 # and for texts whose display width differs from their length.
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # TLS as the service sees it: the ClientHello and what cannot change it, names
 # with a final dot, refused servers and chains, and root files that are empty,
 # broken or partly unusable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ASCII letter case, for the protocol texts that compare or print letters
 // without regard to case (header names, methods, JSON key names).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letter case beyond ASCII: folding for matching JSON keys, lower case for
 // matching environment values. Generated data (case_fold_table.cpp).
 #pragma once

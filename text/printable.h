@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which code points quoted text shows as they are.
 // Generated data (printable_table.cpp) from the committed Unicode files.
 #pragma once

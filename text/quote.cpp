@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quoted rendering of arbitrary bytes with backslash escapes, used wherever a
 // message shows a value it was given: option values, addresses, JSON bytes.
 #include "text/quote.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of quoting: which code points stay, which escapes
 // replace the rest, and how bytes that are not UTF-8 are shown.
 #include "text/quote.h"

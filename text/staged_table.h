@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one lookup routine of the generated character tables: a value of a few
 // bits per code point, stored as three stages with repeated parts shared.
 #pragma once

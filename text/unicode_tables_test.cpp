@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spot checks of the three generated tables against known properties, at
 // block edges and where the ordered width rules disagree with the raw data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 decoding shared by quoting, JSON decoding and width measurement.
 // Every byte that does not begin a valid encoding decodes alone, as U+FFFD.
 #pragma once

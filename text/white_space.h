@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode White_Space, and trimming by it: header labels and .editorconfig
 // lines lose leading and trailing white space of any script.
 #pragma once

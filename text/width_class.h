@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Width class of a code point: the generated lookup behind display width.
 // The table itself is width_class_table.cpp, written by tools/gen_unicode_tables.py.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks from the link map of a static pelmora that no code of the host can
 run inside it: what the link kept holds no loader of shared objects, no
 name-service switch (whose modules are shared objects of the host) and no way

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Demo: a local HTTPS rate service with a throwaway PKI answers like the bank
 # (tools/demo_rates.json), and pelmora-test shows the table it prints.
 #

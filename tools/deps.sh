@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the static OpenSSL, libcurl, c-ares and zlib that pelmora links,
 # from Debian's source packages of its stable release, into a cache outside
 # the work tree. Prints the install prefix on standard output.

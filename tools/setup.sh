@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only those that are missing.
 #   tools/setup.sh base   compilers, CMake, GoogleTest, Python, openssl tool, GNU time
 #   tools/setup.sh armhf  the ARMv7 cross toolchain and user-mode emulation

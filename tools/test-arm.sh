@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds pelmora and pelmora-test for ARM Linux and runs the
 # process-level suite against them under user-mode emulation, and for 32-bit
 # ARM the unit tests as well.

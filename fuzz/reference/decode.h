@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder that keeps every text as a string, in place of a view of the
 // body: frozen, for fuzzing only, the oracle of fuzz_records.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON reader that hands out every text as a string: frozen, for fuzzing
 // only. Its behaviour must match rates/json_reader.
 #include "fuzz/reference/json_reader.h"

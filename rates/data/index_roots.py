@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 # Writes the subject-hash index of the root bundle as a C++ source, on the build
 # host for every target: each usable certificate's subject hash and PEM block.
 """Indexes a PEM root bundle by the OpenSSL subject-name hash.

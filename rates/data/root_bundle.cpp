@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled-in root certificate bundle, inflated once, when a run first
 // needs its roots: a run that sends nothing pays neither time nor memory.
 #include "rates/data/root_bundle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled-in root certificate bundle, byte for byte as published; the
 // executable carries it deflated and inflates it at its first use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root bundle as the build deflated it (zlib format) and its size once
 // inflated: written by embed_bundle.py, read by root_bundle.cpp alone.
 #pragma once

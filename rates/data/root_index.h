@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subject-hash index of the compiled-in root bundle, made at build time:
 // for each usable certificate, its subject-name hash and where its block lies.
 #pragma once

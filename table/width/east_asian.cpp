@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decides East Asian mode and box-drawing narrowing from the override
 // variable, the terminal variables and the locale variables.
 #include "table/width/east_asian.h"

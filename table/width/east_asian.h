@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // East Asian mode: whether ambiguous characters take two columns, and
 // whether box-drawing lines stay narrow regardless, decided from the environment.
 #pragma once

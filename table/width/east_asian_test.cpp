@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the East Asian mode decision: override, modern terminals and
 // CJK locales, each from a small fake environment.
 #include "table/width/east_asian.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads .editorconfig files for the tab width, searching from a directory up
 // towards the root. Only a few keys and section names matter here.
 #include "table/width/editorconfig.h"

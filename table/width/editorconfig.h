@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tab width that .editorconfig files give for source files: the first
 // tab_width or indent_size of a section for any file or for a source extension.
 #pragma once

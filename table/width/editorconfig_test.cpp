@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of reading one .editorconfig file for the tab width: sections,
 // keys, values and the line-length limit.
 #include "table/width/editorconfig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads variables of the process environment for the start-up decisions.
 // Unset and empty variables look the same to every caller.
 #include "table/width/env.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Environment lookup as a parameter, so start-up decisions can be tested
 // without touching the process environment.
 #pragma once

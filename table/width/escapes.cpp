@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deletes CSI and OSC escape sequences from text before it is measured.
 // Other escapes, and sequences left unfinished, are kept and measured as text.
 #include "table/width/escapes.h"

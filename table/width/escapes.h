@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Removal of terminal escape sequences that take no columns on screen:
 // control sequences (ESC [ ...) and operating system commands (ESC ] ...).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of escape-sequence deletion: which sequences go, which bytes stay,
 // and how neighbouring and unfinished sequences are matched.
 #include "table/width/escapes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests only: a fixed environment for the start-up decisions, in place of
 // the process's own.
 #pragma once

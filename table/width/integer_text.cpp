@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parses the integer values of tab-width variables and .editorconfig keys.
 // Any number of digits is accepted; the value saturates instead of overflowing.
 #include "table/width/integer_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict parsing of integer settings: an optional sign and decimal digits,
 // nothing else, with values beyond the 32-bit range pinned to its ends.
 #pragma once

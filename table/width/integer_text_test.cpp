@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of strict integer parsing for tab-width settings, including the
 // saturation at both ends of the 32-bit range.
 #include "table/width/integer_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decides the tab width once: tab-width variables, .editorconfig files,
 // project markers in the working directory, then the terminal type.
 #include "table/width/tab_width.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide tab width: how many spaces a tab in a cell text becomes.
 // Decided at the first call (environment, .editorconfig, project markers).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the tab-width decision: the variables, .editorconfig files in the
 // working directory and its parents, project markers and TERM.
 #include "table/width/tab_width.h"

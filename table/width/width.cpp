@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display width of text: escape sequences deleted, UTF-8 decoded, columns
 // summed code point by code point from the width classes.
 #include "table/width/width.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display width of text in terminal columns, and the process-wide East Asian
 // mode that decides how wide ambiguous characters are.
 #pragma once

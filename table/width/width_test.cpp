@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of display width: single bytes, escapes, invalid UTF-8, width
 // classes in both modes, box-drawing narrowing and tabs.
 #include "table/width/width.h"
