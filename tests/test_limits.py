@@ -164,8 +164,8 @@ class NoMemoryCap(ProcessTest):
              one_record(cashBuy=b"\\t" * 40_000_000), 40_000_000),
         ]
         for name, emulated, env, body, unescaped in cases:
-            if EMULATOR and not emulated:
-                continue  # decoding hundreds of megabytes takes too long
+            if (EMULATOR and not emulated) or (ADDRESS_SANITIZER and len(body) > 100 * MIB):
+                continue  # decoding hundreds of megabytes takes too long there
             with self.subTest(name), serve(gzip_body([body])) as server:
                 result = query(server, env=env, peak=True)
                 self.assertStoppedBy(result, TABLE_CEILING)
