@@ -11,11 +11,19 @@ tools/setup.sh base
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The native release archive, Debian package and source archive: the source
-# archive builds the same executable, every component of the link has its
-# licence texts and Debian sources, the package installs, runs and goes.
-tools/release.sh native
-tools/release.sh --check native
+# The native release archive, Debian package and source archive, made in a
+# scratch directory: the source archive builds the same executable, every
+# component of the link has its licence texts and Debian sources, the package
+# installs, runs and goes. An unpacked source archive has no history to
+# release from.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    release_dir=$(mktemp -d)
+    tools/release.sh --dist "$release_dir" native
+    tools/release.sh --dist "$release_dir" --check native
+    rm -rf "$release_dir"
+else
+    echo "test.sh: not a git work tree: the release and its check are left out" >&2
+fi
 # The same suites on a build with AddressSanitizer and UBSan, then each fuzz
 # target for 20 seconds from its seed corpus.
 fuzz/sanitize.sh

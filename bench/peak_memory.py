@@ -68,15 +68,18 @@ def measure(binary, name, pki, cap):
     pieces, env = SHAPES[name]
     body_bytes, packed = gzip_of(pieces)
     reply = Reply(200, [("Content-Encoding", "gzip")], packed)
-    with HttpsServer(pki.localhost, reply) as server, tempfile.NamedTemporaryFile() as report:
+    with HttpsServer(pki.localhost, reply) as server, tempfile.NamedTemporaryFile() as report, \
+            tempfile.TemporaryFile() as errors:
         environment = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color", "TZ": "UTC",
                        "PELMORA_TEST_ORIGIN": server.origin, "PELMORA_TEST_ROOTS": str(pki.root.cert), **env}
         command = ["/usr/bin/time", "-f", "%M", "-o", report.name, *cap, binary]
         start = time.monotonic()
-        # The table can take gigabytes: its lines are counted, not kept.
-        with subprocess.Popen(command, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE) as run:
+        # The table can take gigabytes: its lines are counted, not kept. The
+        # error line goes to a file, so that neither pipe waits on the other.
+        with subprocess.Popen(command, env=environment, stdout=subprocess.PIPE, stderr=errors) as run:
             lines = sum(block.count(b"\n") for block in iter(lambda: run.stdout.read(MIB), b""))
-            error = run.stderr.read()
+        errors.seek(0)
+        error = errors.read()
         seconds = time.monotonic() - start
         peak = int(Path(report.name).read_text().split()[-1]) * 1024
     outcome = error.decode("utf-8", "replace").strip().split("错误：", 1)[-1] if error else f"printed {lines} lines"

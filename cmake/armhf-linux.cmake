@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Cross-building pelmora for 32-bit ARM Linux (ARMv7, hard float) with
-# Debian's cross toolchain; OpenSSL, libcurl and zlib come from
-# tools/deps.sh armhf. Run the results with qemu-arm-static.
+# Debian's cross toolchain; OpenSSL, libcurl, c-ares, zlib and the C library
+# come from tools/deps.sh armhf. Run the results with qemu-arm-static.
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(PELMORA_CROSS_TRIPLET arm-linux-gnueabihf)
 set(PELMORA_CROSS_DEPS_TARGET armhf)

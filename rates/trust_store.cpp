@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "memory/shortage.h"
+
 namespace pelmora {
 namespace {
 
@@ -184,7 +186,10 @@ int FindBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* n
                   X509_OBJECT* found) {
     auto* roots = static_cast<IndexedRoots*>(X509_LOOKUP_get_method_data(lookup));
     if (type != X509_LU_X509 || roots == nullptr) return 0;
-    X509* cert = roots->Find(X509_LOOKUP_get_store(lookup), name);
+    // Nothing may be thrown through OpenSSL: a root that cannot be decoded
+    // for lack of memory is not found, and the verification fails.
+    X509* cert = memory::UnlessOutOfMemory([&] { return roots->Find(X509_LOOKUP_get_store(lookup), name); },
+                                           [] { return static_cast<X509*>(nullptr); });
     // Lent, as the hashed-directory lookup lends what it finds: the store's
     // caller takes its own reference, so the one X509_OBJECT_set1_X509 took
     // is given back; IndexedRoots keeps the certificate alive.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Cell text preparation: header labels are trimmed, tab-expanded and
-// formatted when the header is set; row texts only have their tabs expanded.
+// formatted when the header is set; row texts keep their tabs until written.
 #pragma once
 
 #include <cstdint>

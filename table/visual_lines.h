@@ -16,8 +16,9 @@ namespace pelmora::table {
 // record so that walking allocates nothing once its buffers have grown.
 class VisualLines {
 public:
-    // Starts on `texts` (none holding a tab), laid out over `column_count`
-    // columns, at least texts.size(). The texts must outlive the walk.
+    // Starts on `texts` (their tabs are the caller's to measure), laid out
+    // over `column_count` columns, at least texts.size(). The texts must
+    // outlive the walk.
     void Start(std::span<const std::string_view> texts, std::size_t column_count);
 
     // Moves to the next visual line; false once every text is used up.

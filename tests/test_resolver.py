@@ -6,6 +6,8 @@
 # a host's own name-service switch would have them.
 import os
 import shutil
+import signal
+import socket
 import tempfile
 import unittest
 from pathlib import Path
@@ -16,6 +18,7 @@ from name_server import NameServer
 from pki import NAMED_HOST
 
 NSS_PROBE = os.environ.get("PELMORA_NSS_PROBE", "")
+NSS_PROBE_CONTROL = os.environ.get("PELMORA_NSS_PROBE_CONTROL", "")
 TARGET_MULTIARCH = os.environ.get("PELMORA_TARGET_MULTIARCH", "")
 TARGET_LIBC_DIR = os.environ.get("PELMORA_TARGET_LIBC_DIR", "")
 CHROOT = shutil.which("chroot", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin")
@@ -32,6 +35,14 @@ EARLIEST, LATEST = 4.5, 8.0
 AT_ONCE = 2.5
 
 
+def has_ipv6_loopback():
+    try:
+        socket.create_server(("::1", 0), family=socket.AF_INET6).close()
+        return True
+    except OSError:
+        return False
+
+
 def throwaway_root_problem():
     """Why runs in a throwaway root are not possible here, or None."""
     if not NSS_PROBE:
@@ -44,9 +55,9 @@ def throwaway_root_problem():
 
 
 class ThrowawayRoot:
-    """A root directory with pelmora-test, the test roots and `etc` (file
-    name to text) in /etc; the probe module, the target's C library and its
-    loader in /lib/MULTIARCH; under emulation, the emulator."""
+    """A root directory with pelmora-test, the probe's control, the test roots
+    and `etc` (file name to text) in /etc; the probe module, the target's C
+    library and its loader in /lib/MULTIARCH; under emulation, the emulator."""
 
     def __init__(self, etc):
         self.dir = Path(tempfile.mkdtemp(prefix="pelmora-root-"))
@@ -54,6 +65,7 @@ class ThrowawayRoot:
         for name, text in {"nsswitch.conf": NSSWITCH, **etc}.items():
             (self.dir / "etc" / name).write_text(text)
         shutil.copy(TEST_BUILD, self.dir / "pelmora-test")
+        shutil.copy(NSS_PROBE_CONTROL, self.dir / "nss-probe-control")
         shutil.copy(pki().root.cert, self.dir / "roots.pem")
         libraries = self.dir / "lib" / TARGET_MULTIARCH
         libraries.mkdir(parents=True)
@@ -72,9 +84,11 @@ class ThrowawayRoot:
     def __exit__(self, *exc):
         shutil.rmtree(self.dir)
 
+    def run(self, binary, env=None):
+        return run(binary, env=env, wrapper=[CHROOT, str(self.dir)])
+
     def query(self, origin):
-        return run("/pelmora-test", env={"PELMORA_TEST_ORIGIN": origin, "PELMORA_TEST_ROOTS": "/roots.pem"},
-                   wrapper=[CHROOT, str(self.dir)])
+        return self.run("/pelmora-test", {"PELMORA_TEST_ORIGIN": origin, "PELMORA_TEST_ROOTS": "/roots.pem"})
 
     def probe_ran(self):
         return (self.dir / "nss-probe-ran").exists()
@@ -96,6 +110,14 @@ class ResolverTest(ProcessTest):
 
 
 class HostsFile(ResolverTest):
+    def test_the_c_librarys_resolver_would_run_the_host_module(self):
+        # The roots' own proof: a static executable that resolves through the
+        # C library loads the module and dies of it there.
+        with ThrowawayRoot({"hosts": IPV4}) as root:
+            result = root.run("/nss-probe-control")
+            self.assertTrue(root.probe_ran())
+        self.assertEqual(result.status, -signal.SIGABRT)
+
     def test_host_module_first_in_the_switch_never_runs(self):
         with serve(EMPTY_LIST, host=NAMED_HOST) as server, ThrowawayRoot({"hosts": IPV4}) as root:
             self.assertQueriedAlone(root, server.origin)
@@ -106,6 +128,8 @@ class HostsFile(ResolverTest):
                                (IPV6 + IPV4, "127.0.0.1"), (IPV6 + IPV4, "::1"),
                                (IPV6, "::1")]:
             with self.subTest(hosts=hosts, listening=address):
+                if ":" in address and not has_ipv6_loopback():
+                    self.skipTest("this host has no IPv6 loopback address")
                 with serve(EMPTY_LIST, address=address, host=NAMED_HOST) as server, \
                         ThrowawayRoot({"hosts": hosts}) as root:
                     self.assertQueriedAlone(root, server.origin)

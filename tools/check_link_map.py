@@ -36,8 +36,12 @@ def main(paths):
             print(f"{path}: not a link map")
             failed = True
             continue
-        found = sorted(f"{what} ({symbol})" for symbol, what in FORBIDDEN.items()
-                       if symbol in kept_symbols(text))
+        kept = kept_symbols(text)
+        if "main" not in kept:
+            print(f"{path}: no kept symbols found (not the map of a linked program?)")
+            failed = True
+            continue
+        found = sorted(f"{what} ({symbol})" for symbol, what in FORBIDDEN.items() if symbol in kept)
         if found:
             print(f"{path}: keeps {', '.join(found)}")
             failed = True

@@ -3,8 +3,11 @@
 # Builds the release and writes dist/; two runs on the same commit write the
 # same bytes, wherever the checkout lies.
 #
-#   tools/release.sh [native|armhf|aarch64]...   default: all three
-#   tools/release.sh --check [TARGET]            checks dist/ (default native)
+#   tools/release.sh [--dist DIR] [native|armhf|aarch64]...   default: all three
+#   tools/release.sh [--dist DIR] --check [TARGET]            checks dist/ (default native)
+#
+# --dist DIR writes or checks DIR instead of dist/ (./test.sh uses a scratch
+# directory, leaving a release in dist/ alone).
 #
 # dist/ holds, for each target, the archive pelmora-VERSION-ARCH-linux.tar.gz
 # (one directory: the executable, its manual page, README.md, LICENSE, NOTICE
@@ -23,6 +26,11 @@
 # throwaway root, runs it and removes it; lintian checks the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dist=dist
+if [ "${1:-}" = --dist ]; then
+    dist=$2
+    shift 2
+fi
 
 version=$(sed -nE 's/^project\(pelmora VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release.sh: no project version in CMakeLists.txt" >&2; exit 1; }
@@ -60,7 +68,9 @@ build() {
     [ "$target" = native ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="cmake/$target-linux.cmake")
     tools/setup.sh base release $([ "$target" = native ] || echo "$target")
     rm -rf "$dir"
-    cmake -S . -B "$dir" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF "$@" >&2
+    # Makefiles: the link map names its inputs relative to cmd/ of that build.
+    cmake -S . -B "$dir" -G "Unix Makefiles" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DPELMORA_TESTS=OFF "$@" >&2
     cmake --build "$dir" --target pelmora -j"$(nproc)" >&2
 }
 
@@ -104,7 +114,7 @@ debian_package() {
     find "$tree" -type d -exec chmod 0755 {} +
     find "$tree" -exec touch -h -d "@$epoch" {} +
     SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group -Zxz --build "$tree" \
-        "dist/pelmora_${version}_$deb_arch.deb" >&2
+        "$dist/pelmora_${version}_$deb_arch.deb" >&2
 }
 
 # --check ---------------------------------------------------------------------
@@ -115,14 +125,14 @@ if [ "${1:-}" = --check ]; then
     deb=pelmora_${version}_$(deb_arch_of "$target").deb
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    (cd dist && sha256sum --quiet -c SHA256SUMS) ||
-        { echo "release.sh: dist/SHA256SUMS does not match dist/" >&2; exit 1; }
-    tar -xzf "dist/$name.tar.gz" -C "$scratch"
+    (cd "$dist" && sha256sum --quiet -c SHA256SUMS) ||
+        { echo "release.sh: $dist/SHA256SUMS does not match the files beside it" >&2; exit 1; }
+    tar -xzf "$dist/$name.tar.gz" -C "$scratch"
     # The source archive, unpacked under another directory name, builds the
     # executable of the archive byte for byte.
     mkdir "$scratch/rebuilt-from-the-source-archive"
-    tar -xzf "dist/$source_archive" -C "$scratch/rebuilt-from-the-source-archive"
-    bundle=$(realpath "dist/$bundle_name")
+    tar -xzf "$dist/$source_archive" -C "$scratch/rebuilt-from-the-source-archive"
+    bundle=$(realpath "$dist/$bundle_name")
     if ! (cd "$scratch/rebuilt-from-the-source-archive/pelmora-$version" &&
         build "$target" build -DPELMORA_ROOT_BUNDLE="$bundle") >"$scratch/build.log" 2>&1; then
         cat "$scratch/build.log" >&2
@@ -132,7 +142,7 @@ if [ "${1:-}" = --check ]; then
     rebuilt=$scratch/rebuilt-from-the-source-archive/pelmora-$version/build
     if ! cmp "$rebuilt/pelmora" "$scratch/$name/pelmora"; then
         echo "release.sh: $target: the source archive builds another executable than the archive's" \
-             "(was dist/ made from a work tree with uncommitted changes?)" >&2
+             "(was $dist made by another commit?)" >&2
         exit 1
     fi
     echo "release.sh: $target: the source archive builds the archive's executable ($(stat -c %s "$rebuilt/pelmora") bytes)"
@@ -145,7 +155,7 @@ if [ "${1:-}" = --check ]; then
         mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
         touch "$dpkg_root/var/lib/dpkg/status"
         dpkg_there() { PATH=/usr/sbin:/sbin:$PATH dpkg --force-not-root --root="$dpkg_root" --log=/dev/null "$@" >/dev/null; }
-        dpkg_there -i "dist/$deb"
+        dpkg_there -i "$dist/$deb"
         "$dpkg_root/usr/bin/pelmora" -author >"$scratch/installed.out"
         "$scratch/$name/pelmora" -author | cmp - "$scratch/installed.out"
         dpkg_there --purge pelmora
@@ -153,21 +163,21 @@ if [ "${1:-}" = --check ]; then
         [ -z "$left" ] || { echo "release.sh: removing $deb left behind: $left" >&2; exit 1; }
         echo "release.sh: $deb installs, runs pelmora -author and is removed without a trace"
     fi
-    lintian --fail-on error "dist/$deb"
+    lintian --fail-on error "$dist/$deb"
     echo "release.sh: lintian finds no error in $deb"
     exit 0
 fi
 
 # The release ---------------------------------------------------------------
-[ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] ||
-    echo "release.sh: warning: the work tree has uncommitted changes, which the source archive lacks" >&2
+[ -z "$(git status --porcelain)" ] ||
+    echo "release.sh: warning: the work tree has changes: what it writes is no release of a commit" >&2
 epoch=$(git log -1 --format=%ct)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(native armhf aarch64)
 for target in "${targets[@]}"; do arch_of "$target" >/dev/null; done
-rm -rf dist
-mkdir -p dist
+rm -rf "$dist"
+mkdir -p "$dist"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 for target in "${targets[@]}"; do
@@ -179,17 +189,28 @@ for target in "${targets[@]}"; do
     install -m 0755 "$dir/pelmora" "$top/pelmora"
     install -m 0644 pelmora.1 README.md LICENSE "$top/"
     python3 tools/link_components.py stage --build-dir "$dir" --map "$dir/pelmora.map" \
-        --archive-dir "$top" --debian-dir "$stage/debian-$target" --dist dist \
+        --archive-dir "$top" --debian-dir "$stage/debian-$target" --dist "$dist" \
         --contact "$(maintainer "$dir")"
-    install -m 0644 "$(cache_value "$dir" PELMORA_ROOT_BUNDLE_USED)" "dist/$bundle_name"
+    install -m 0644 "$(cache_value "$dir" PELMORA_ROOT_BUNDLE_USED)" "$dist/$bundle_name"
     chmod -R u+rwX,go+rX,go-w "$top"
     (cd "$stage" && tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
-        --format=gnu -cf - "$name") | gzip -n -9 >"dist/$name.tar.gz"
-    echo "release.sh: dist/$name.tar.gz" >&2
+        --format=gnu -cf - "$name") | gzip -n -9 >"$dist/$name.tar.gz"
+    echo "release.sh: $dist/$name.tar.gz" >&2
     debian_package "$target" "$dir" "$stage/debian-$target"
 done
-git archive --format=tar --prefix="pelmora-$version/" HEAD | gzip -n -9 >"dist/$source_archive"
-chmod 0644 dist/*
-(cd dist && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
+# The source of what was built: the commit, or, in a work tree with changes
+# (no release then, but its check must still rebuild the same executable),
+# its files as they are, untracked ones included.
+tree=HEAD
+if [ -n "$(git status --porcelain)" ]; then
+    index=$(mktemp)
+    GIT_INDEX_FILE=$index git read-tree HEAD
+    GIT_INDEX_FILE=$index git add -A
+    tree=$(GIT_INDEX_FILE=$index git write-tree)
+    rm -f "$index"
+fi
+git archive --format=tar --prefix="pelmora-$version/" "$tree" | gzip -n -9 >"$dist/$source_archive"
+chmod 0644 "$dist"/*
+(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
     xargs sha256sum -- >SHA256SUMS)
-cat dist/SHA256SUMS
+cat "$dist/SHA256SUMS"

@@ -14,15 +14,16 @@ namespace pelmora {
 
 std::string_view RootBundle() {
     using namespace root_bundle_data;
-    static const std::unique_ptr<char[]> text = [] {
+    // Kept once inflated; without memory for it, tried again at the next call.
+    static std::unique_ptr<char[]> text;
+    if (!text) {
         std::unique_ptr<char[]> inflated(new (std::nothrow) char[kSize]);
         uLongf size = kSize;
-        if (inflated && (uncompress(reinterpret_cast<Bytef*>(inflated.get()), &size, kDeflated, kDeflatedSize) != Z_OK ||
-                         size != kSize)) {
-            inflated.reset();
+        if (inflated && uncompress(reinterpret_cast<Bytef*>(inflated.get()), &size, kDeflated, kDeflatedSize) == Z_OK &&
+            size == kSize) {
+            text = std::move(inflated);
         }
-        return inflated;
-    }();
+    }
     return text ? std::string_view(text.get(), kSize) : std::string_view();
 }
 

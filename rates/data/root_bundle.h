@@ -7,8 +7,8 @@
 
 namespace pelmora {
 
-// The bundle's text, kept for the life of the process; empty when there was
-// not memory enough to inflate it.
+// The bundle's text, kept for the life of the process once inflated; empty
+// when there was not memory enough to inflate it (a later call tries again).
 std::string_view RootBundle();
 
 }  // namespace pelmora
