@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/split_input.h"
+#include "fuzz/tabs_expanded.h"
 #include "table/table.h"
 #include "table/text_rows.h"
 #include "table/width/tab_width.h"
@@ -27,18 +28,6 @@ bool MeasuresAlone(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F;
     });
-}
-
-std::string WithTabsExpanded(std::string_view text) {
-    std::string expanded;
-    for (const char c : text) {
-        if (c == '\t') {
-            expanded.append(static_cast<std::size_t>(pelmora::width::TabWidth()), ' ');
-        } else {
-            expanded += c;
-        }
-    }
-    return expanded;
 }
 
 // Draws the table of `labels` and `fields` in rows of `row_size`: whether it
@@ -76,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool within_limit = DrawTable(label_span, row_fields, row_size, lines);
 
     std::vector<std::string> expanded_storage;
-    for (const std::string_view field : row_fields) expanded_storage.push_back(WithTabsExpanded(field));
+    for (const std::string_view field : row_fields) expanded_storage.push_back(
+        pelmora::fuzz::WithTabsExpanded(field, static_cast<std::size_t>(pelmora::width::TabWidth())));
     const std::vector<std::string_view> expanded_fields(expanded_storage.begin(), expanded_storage.end());
     std::vector<std::string> expanded_lines;
     if (DrawTable(label_span, expanded_fields, row_size, expanded_lines) != within_limit) std::abort();

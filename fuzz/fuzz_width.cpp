@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/tabs_expanded.h"
 #include "table/width/escapes.h"
 #include "table/width/tab_width.h"
 #include "table/width/width.h"
@@ -16,18 +17,6 @@ namespace {
 
 int tab_width = 8;
 int FuzzTabWidth() { return tab_width; }
-
-std::string WithTabsExpanded(std::string_view text) {
-    std::string expanded;
-    for (const char c : text) {
-        if (c == '\t') {
-            expanded.append(static_cast<std::size_t>(tab_width), ' ');
-        } else {
-            expanded += c;
-        }
-    }
-    return expanded;
-}
 
 bool IsSubsequence(std::string_view part, std::string_view whole) {
     std::size_t i = 0;
@@ -61,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A text measured with its tabs as their spaces is as wide as the text
     // they expand to, escape sequences with tabs inside included.
-    const std::string expanded = WithTabsExpanded(text);
+    const std::string expanded = pelmora::fuzz::WithTabsExpanded(text, static_cast<std::size_t>(tab_width));
     for (const Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
         if (pelmora::width::ExpandedDisplayWidth(text, mode, &FuzzTabWidth) !=
             DisplayWidth(expanded, mode, &FuzzTabWidth)) {
