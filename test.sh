@@ -10,6 +10,11 @@ cd "$(dirname "$0")"
 tools/setup.sh base
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON
 cmake --build build -j"$(nproc)"
+# As root, the suites that need root (names resolved in throwaway roots)
+# must run: there a skip of theirs is a failure.
+if [ "$(id -u)" = 0 ]; then
+    export PELMORA_REQUIRE_ROOT_SUITES=1
+fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The native release archive, Debian package and source archive, made in a
 # scratch directory: the source archive builds the same executable, every

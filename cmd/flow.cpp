@@ -5,6 +5,7 @@
 
 #include "cmd/about.h"
 #include "cmd/error_line.h"
+#include "errors/internal_error.h"
 #include "rates/get_latest.h"
 #include "table/print_table.h"
 
@@ -13,6 +14,13 @@ namespace {
 
 void LogQueryError(std::string_view message) { LogLine({"获取Halvoran牌价错误：", message, "\r\n"}); }
 
+// The query and its table; why they failed, if they did.
+std::optional<std::string> QueryAndPrint(HttpClient& client) {
+    Result<RateList> rates = GetLatest(client);
+    if (!rates.ok()) return rates.error().message;
+    return PrintTable(rates.value());
+}
+
 }  // namespace
 
 int RunMainFlow(const Options& options, HttpClient& client) {
@@ -20,12 +28,9 @@ int RunMainFlow(const Options& options, HttpClient& client) {
         AuthorInformation();
         return 0;
     }
-    Result<RateList> rates = GetLatest(client);
-    if (!rates.ok()) {
-        LogQueryError(rates.error().message);
-        return 0;
-    }
-    if (const std::optional<std::string> cause = PrintTable(rates.value())) LogQueryError(*cause);
+    const std::optional<std::string> cause = errors::UnlessBug(
+        [&] { return QueryAndPrint(client); }, [](std::string bug) { return std::optional<std::string>(std::move(bug)); });
+    if (cause) LogQueryError(*cause);
     return 0;
 }
 

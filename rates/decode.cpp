@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-#include "memory/shortage.h"
+#include "errors/out_of_memory.h"
 #include "rates/json_reader.h"
 #include "text/ascii.h"
 #include "text/case_fold.h"
@@ -206,7 +206,7 @@ private:
                 case ReplyTexts::Kept::kOverCeiling:
                     return FailResource("reply texts larger than " + std::to_string(kMaxArenaBytes) +
                                         " bytes once unescaped");
-                case ReplyTexts::Kept::kNoMemory: return FailResource(memory::OutOfMemory(kTask));
+                case ReplyTexts::Kept::kNoMemory: return FailResource(errors::OutOfMemory(kTask));
             }
         }
         text = arena_.RefOf(decoded);
@@ -234,7 +234,7 @@ private:
             }
             GetLatestData record;
             if (!DecodeRecord(record, index)) return false;
-            return records.PushBack(record) || FailResource(memory::OutOfMemory(kTask));
+            return records.PushBack(record) || FailResource(errors::OutOfMemory(kTask));
         });
         if (!ok) return false;
         records.Truncate(count);
@@ -287,8 +287,8 @@ Result<GetLatestBody> DecodeGetLatestBody(std::string_view body) {
     // Offsets of texts in the body must stay below the arena's; a body the
     // client accepts always does.
     if (body.size() >= kArenaText) return Error{"reply body too large to decode"};
-    return memory::UnlessOutOfMemory([&] { return EnvelopeDecoder(body).Decode(); },
-                                     [] { return Result<GetLatestBody>(Error{memory::OutOfMemory(kTask)}); });
+    return errors::UnlessOutOfMemory([&] { return EnvelopeDecoder(body).Decode(); },
+                                     [] { return Result<GetLatestBody>(Error{errors::OutOfMemory(kTask)}); });
 }
 
 Result<RateList> RatesFromReply(memory::ByteBuffer body) {
@@ -297,11 +297,11 @@ Result<RateList> RatesFromReply(memory::ByteBuffer body) {
     GetLatestBody& envelope = decoded.value();
     if (envelope.Code != 0) {
         const std::string code = std::to_string(envelope.Code);
-        return memory::UnlessOutOfMemory(
+        return errors::UnlessOutOfMemory(
             [&] { return Error{"resp code is " + code + ", body is " + std::string(body.view())}; },
             [&] {
                 return Error{"resp code is " + code + ", body of " + std::to_string(body.size()) +
-                             " bytes not shown: " + memory::OutOfMemory()};
+                             " bytes not shown: " + errors::OutOfMemory()};
             });
     }
     return RateList(std::move(body), std::move(envelope));

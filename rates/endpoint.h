@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the rate service lives and which roots are trusted. pelmora-test
+// Where the rate service lives, which roots are trusted and how far. pelmora-test
 // links another definition that tests can steer through the environment.
 #pragma once
 
@@ -16,8 +16,10 @@ std::string ServiceOrigin();
 // The pool the client verifies against, made by its first request.
 Result<TrustStore> TrustedRoots();
 
-// What is compiled in: the service's origin and the bundle's pool.
+// What is compiled in: the service's origin, the root store's constraints
+// and the bundle's pool under them.
 std::string BuiltInServiceOrigin();
+Result<RootConstraints> BuiltInRootConstraints();
 Result<TrustStore> BuiltInRoots();
 
 }  // namespace pelmora

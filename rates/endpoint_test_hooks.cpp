@@ -1,35 +1,57 @@
 // SPDX-License-Identifier: MIT
 // pelmora-test only: PELMORA_TEST_ORIGIN replaces the service's scheme, host
-// and port, and PELMORA_TEST_ROOTS names a PEM file that replaces the bundle.
+// and port, PELMORA_TEST_ROOTS the bundle, PELMORA_TEST_ROOT_CONSTRAINTS its constraints.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "rates/data/root_bundle.h"
+#include "rates/data/root_index.h"
 #include "rates/endpoint.h"
+#include "text/quote.h"
 
 namespace pelmora {
 namespace {
 
 // The whole file, read without the C++ streams, which the executables leave
-// out; an unreadable file reads as empty.
-std::string ReadFile(const char* path) {
+// out; nothing when it cannot be read.
+std::optional<std::string> ReadFile(const char* path) {
     std::string text;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
+    if (fd < 0) return std::nullopt;
     std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t n = read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) text.clear();
-        if (n <= 0) break;
+        if (n <= 0) {
+            close(fd);
+            if (n < 0) return std::nullopt;
+            return text;
+        }
         text.append(buffer.data(), static_cast<std::size_t>(n));
     }
-    close(fd);
-    return text;
+}
+
+// The roots file's text and its index, made as the build makes the
+// bundle's: the pool decodes them through the same lookup as the bundle's.
+std::string test_roots;
+std::vector<RootIndexEntry> test_roots_index;
+
+std::string_view TestRoots() { return test_roots; }
+
+Result<RootConstraints> TestRootConstraints(const char* path) {
+    const std::string file = "root constraints file " + text::Quote(path);
+    std::optional<std::string> text = ReadFile(path);
+    if (!text) return Error{"cannot read " + file};
+    Result<RootConstraints> constraints = ParseRootConstraints(*text);
+    if (!constraints.ok()) return Error{file + ", " + constraints.error().message};
+    return constraints;
 }
 
 }  // namespace
@@ -39,12 +61,20 @@ std::string ServiceOrigin() {
     return origin != nullptr ? origin : BuiltInServiceOrigin();
 }
 
-// A file's roots are all decoded at once; an unreadable file gives an empty
-// pool, which the client accepts.
+// An unreadable roots file gives an empty pool, which the client accepts; an
+// unreadable or malformed constraints file fails the query.
 Result<TrustStore> TrustedRoots() {
-    const char* path = std::getenv("PELMORA_TEST_ROOTS");
-    if (path == nullptr) return BuiltInRoots();
-    return TrustStore::FromPem(ReadFile(path));
+    const char* constraints_path = std::getenv("PELMORA_TEST_ROOT_CONSTRAINTS");
+    Result<RootConstraints> constraints =
+        constraints_path != nullptr ? TestRootConstraints(constraints_path) : BuiltInRootConstraints();
+    if (!constraints.ok()) return constraints.error();
+    const char* roots_path = std::getenv("PELMORA_TEST_ROOTS");
+    if (roots_path == nullptr) {
+        return TrustStore::FromIndexedPem(RootBundle, RootIndex(), std::move(constraints.value()));
+    }
+    test_roots = ReadFile(roots_path).value_or("");
+    test_roots_index = IndexPem(test_roots);
+    return TrustStore::FromIndexedPem(TestRoots, test_roots_index, std::move(constraints.value()));
 }
 
 }  // namespace pelmora

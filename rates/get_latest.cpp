@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "build_settings.h"
-#include "memory/shortage.h"
+#include "errors/out_of_memory.h"
 #include "rates/decode.h"
 #include "rates/endpoint.h"
 
@@ -43,14 +43,14 @@ HttpRequest LatestRequest() {
 }  // namespace
 
 Result<RateList> GetLatest(HttpClient& client) {
-    return memory::UnlessOutOfMemory(
+    return errors::UnlessOutOfMemory(
         [&]() -> Result<RateList> {
             Result<HttpReply> reply = client.Do(LatestRequest());
             if (!reply.ok()) return reply.error();
             // The status is not looked at: any reply's body is decoded.
             return RatesFromReply(std::move(reply.value().body));
         },
-        [] { return Result<RateList>(Error{memory::OutOfMemory()}); });
+        [] { return Result<RateList>(Error{errors::OutOfMemory()}); });
 }
 
 }  // namespace pelmora

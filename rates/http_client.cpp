@@ -12,7 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "memory/shortage.h"
+#include "errors/internal_error.h"
+#include "errors/out_of_memory.h"
 #include "rates/deadline.h"
 #include "rates/reply_body.h"
 #include "rates/reply_framing.h"
@@ -78,6 +79,8 @@ struct Exchange {
     bool header_out_of_memory = false;
     bool body_failed = false;  // body.error() says why
     bool body_out_of_memory = false;
+    // What a callback threw (a bug), held until libcurl has returned.
+    errors::HeldException held;
 };
 
 // The options of one request; the first failure, if one fails.
@@ -100,12 +103,11 @@ CURLcode SetRequestOptions(CURL* easy, HttpMethod method, curl_slist* header_lin
 
 // Nothing may be thrown through libcurl: the callbacks turn a failure into
 // a state of the exchange and end the transfer.
-std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& ex = *static_cast<Exchange*>(user);
-    const std::size_t n = size * count;
-    return memory::UnlessOutOfMemory(
+std::size_t TakeHeader(Exchange& ex, std::string_view data) {
+    const std::size_t n = data.size();
+    return errors::UnlessOutOfMemory(
         [&]() -> std::size_t {
-            switch (ex.framing.Take(std::string_view(data, n))) {
+            switch (ex.framing.Take(data)) {
                 case ReplyFraming::Step::kMore: return n;
                 case ReplyFraming::Step::kBody:
                     if (ex.body.Start(ex.framing.inflate(), ex.framing.content_length(), ex.deadline)) return n;
@@ -126,16 +128,15 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         });
 }
 
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& ex = *static_cast<Exchange*>(user);
-    const std::size_t n = size * count;
-    return memory::UnlessOutOfMemory(
+std::size_t TakeBody(Exchange& ex, std::string_view data) {
+    const std::size_t n = data.size();
+    return errors::UnlessOutOfMemory(
         [&]() -> std::size_t {
             if (!ex.framing.header_complete()) {
                 ex.malformed = "reply body before its header block was complete";
                 return 0;
             }
-            if (ex.body.Append(std::string_view(data, n))) return n;
+            if (ex.body.Append(data)) return n;
             ex.body_failed = true;
             return 0;
         },
@@ -143,6 +144,16 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
             ex.body_out_of_memory = true;
             return std::size_t{0};
         });
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& ex = *static_cast<Exchange*>(user);
+    return ex.held.Catch([&] { return TakeHeader(ex, std::string_view(data, size * count)); }, std::size_t{0});
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& ex = *static_cast<Exchange*>(user);
+    return ex.held.Catch([&] { return TakeBody(ex, std::string_view(data, size * count)); }, std::size_t{0});
 }
 
 std::string HostOf(const std::string& url) {
@@ -245,7 +256,7 @@ Result<CURL*> HttpClient::Impl::Transfer() {
             return Error{std::string("cannot turn proxies off: ") + curl_easy_strerror(rc)};
         }
     }
-    tls.roots = roots->store();
+    tls.trust = &*roots;
     // Rates travel over TLS only: a redirect to plain http is refused by the
     // redirect loop, and the transfer would not speak it either.
     for (const CURLcode rc : {
@@ -316,13 +327,21 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         const CURLcode set = SetRequestOptions(easy, method, lines.list, left, ex);
         const CURLcode rc = set == CURLE_OK ? curl_easy_perform(easy) : set;
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        // A bug in a callback goes on up once libcurl and OpenSSL are left.
+        ex.held.Rethrow();
+        impl_->tls.held.Rethrow();
+        impl_->roots->RethrowHeld();
         if (set != CURLE_OK) {
             return Error{RequestFailure(op, url, std::string("cannot set up the request: ") + curl_easy_strerror(set))};
         }
+        if (impl_->tls.refusal_out_of_memory) {
+            return Error{RequestFailure(op, url, errors::OutOfMemory("checking the certificate's root"))};
+        }
+        if (impl_->tls.refusal) return Error{RequestFailure(op, url, *impl_->tls.refusal)};
 
         if (!ex.malformed.empty()) return Error{RequestFailure(op, url, ex.malformed)};
         if (ex.header_out_of_memory) {
-            return Error{RequestFailure(op, url, memory::OutOfMemory("reading the reply header"))};
+            return Error{RequestFailure(op, url, errors::OutOfMemory("reading the reply header"))};
         }
         if (ex.redirect) {
             Result<std::string> next = ResolveLocation(url, ex.framing.location());
@@ -333,7 +352,7 @@ Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
             continue;
         }
         if (ex.body_failed) return Error{ex.body.error()};
-        if (ex.body_out_of_memory) return Error{memory::OutOfMemory(ReplyBody::kTask)};
+        if (ex.body_out_of_memory) return Error{errors::OutOfMemory(ReplyBody::kTask)};
         if (rc != CURLE_OK) {
             // libcurl's message may repeat what the server sent (a field's
             // value, a host name): it reaches the terminal escaped.

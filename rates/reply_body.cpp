@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "memory/shortage.h"
+#include "errors/out_of_memory.h"
 
 namespace pelmora {
 namespace {
@@ -24,7 +24,7 @@ bool ReplyBody::Fail(std::string message) {
 
 bool ReplyBody::FailOverCeiling() { return Fail("reply body larger than " + std::to_string(kMaxBytes) + " bytes"); }
 
-bool ReplyBody::FailOutOfMemory() { return Fail(memory::OutOfMemory(kTask)); }
+bool ReplyBody::FailOutOfMemory() { return Fail(errors::OutOfMemory(kTask)); }
 
 bool ReplyBody::Start(bool inflate, std::optional<std::uint64_t> content_length, const Deadline& deadline) {
     inflate_ = inflate;

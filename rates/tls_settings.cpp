@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the service sees of TLS: versions 1.2 and 1.3, the offered groups, no
-// ALPN, the trust store as the only roots, names checked against the SANs.
+// ALPN, the trust store as the only roots under its constraints, names checked
+// against the SANs.
 #include "rates/tls_settings.h"
 
 #include <arpa/inet.h>
@@ -8,13 +9,41 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "errors/out_of_memory.h"
+
 namespace pelmora {
 namespace {
 
+// OpenSSL's own verification, then the trust store's constraints on the
+// root of the chain it built: a constraint can only refuse what OpenSSL
+// accepted, never accept what it refused.
+int VerifyChain(X509_STORE_CTX* verified, void* user) {
+    auto& tls = *static_cast<TlsSettings*>(user);
+    const int verdict = X509_verify_cert(verified);
+    if (verdict != 1) return verdict;
+    const bool refused = tls.held.Catch(
+        [&] {
+            return errors::UnlessOutOfMemory(
+                [&] {
+                    tls.refusal = tls.trust->Refusal(verified, tls.verified_name, tls.verified_name_is_ip);
+                    return tls.refusal.has_value();
+                },
+                [&] {
+                    tls.refusal_out_of_memory = true;
+                    return true;
+                });
+        },
+        true);
+    if (!refused) return 1;
+    X509_STORE_CTX_set_error(verified, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+}
+
 CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* user) {
     auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
-    const auto& tls = *static_cast<const TlsSettings*>(user);
-    SSL_CTX_set1_cert_store(ctx, tls.roots);
+    auto& tls = *static_cast<TlsSettings*>(user);
+    SSL_CTX_set1_cert_store(ctx, tls.trust->store());
+    SSL_CTX_set_cert_verify_callback(ctx, VerifyChain, &tls);
     // A reply that ends with the connection may come without a TLS closure
     // alert; a body cut short is still caught by its declared length.
     SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
@@ -32,6 +61,8 @@ CURLcode OnTlsContext(CURL*, void* ssl_ctx, void* user) {
 }  // namespace
 
 bool TlsSettings::SetHost(std::string_view host) {
+    refusal.reset();
+    refusal_out_of_memory = false;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
         verified_name.assign(host.substr(1, host.size() - 2));
         verified_name_is_ip = true;

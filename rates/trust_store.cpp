@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Builds the root pool from PEM text: block scanning, base64, X.509, and the
-// lookup that decodes an indexed bundle's roots by subject when asked.
+// Builds the root pool from PEM text: block scanning, base64, X.509, the index
+// by subject hash, the lookup that decodes roots when asked, and their constraints.
 #include "rates/trust_store.h"
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -14,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "memory/shortage.h"
+#include "errors/internal_error.h"
+#include "errors/out_of_memory.h"
 
 namespace pelmora {
 namespace {
@@ -25,6 +28,8 @@ constexpr std::string_view kDashes = "-----";
 struct PemBlock {
     std::string_view type;
     std::string_view body;  // the lines between the BEGIN and END lines
+    std::size_t start = 0;  // of the BEGIN line
+    std::size_t end = 0;    // past the line end of the END line
 };
 
 // Returns the next line of `text` starting at `pos` (without its LF and an
@@ -42,6 +47,7 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) {
 // lines up to the END line of the same type. Text outside blocks is skipped.
 bool NextBlock(std::string_view text, std::size_t& pos, PemBlock& block) {
     while (pos < text.size()) {
+        const std::size_t start = pos;
         std::string_view line = NextLine(text, pos);
         if (!line.starts_with(kBegin) || !line.ends_with(kDashes) ||
             line.size() < kBegin.size() + kDashes.size()) {
@@ -55,7 +61,7 @@ bool NextBlock(std::string_view text, std::size_t& pos, PemBlock& block) {
         while (scan < text.size()) {
             const std::size_t line_start = scan;
             if (NextLine(text, scan) == end_line) {
-                block = {type, text.substr(body_start, line_start - body_start)};
+                block = {type, text.substr(body_start, line_start - body_start), start, scan};
                 pos = scan;
                 return true;
             }
@@ -117,6 +123,8 @@ X509_STORE* NewAnchorStore() {
 constexpr std::string_view kNoStore = "cannot create the root certificate store";
 constexpr std::string_view kNoLookup = "cannot create the root certificate lookup";
 
+}  // namespace
+
 // The roots of an indexed bundle, decoded as lookups ask for them. Lookups
 // may come from any thread that verifies against the pool.
 class IndexedRoots {
@@ -152,6 +160,9 @@ public:
         return match;
     }
 
+    // What a lookup threw (a bug), held until OpenSSL has returned.
+    errors::HeldException held;
+
 private:
     struct Root {
         bool decoded = false;
@@ -182,14 +193,21 @@ private:
     std::vector<Root> roots_;  // one per index entry
 };
 
+namespace {
+
 int FindBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name,
                   X509_OBJECT* found) {
     auto* roots = static_cast<IndexedRoots*>(X509_LOOKUP_get_method_data(lookup));
     if (type != X509_LU_X509 || roots == nullptr) return 0;
     // Nothing may be thrown through OpenSSL: a root that cannot be decoded
-    // for lack of memory is not found, and the verification fails.
-    X509* cert = memory::UnlessOutOfMemory([&] { return roots->Find(X509_LOOKUP_get_store(lookup), name); },
-                                           [] { return static_cast<X509*>(nullptr); });
+    // for lack of memory is not found, and the verification fails; a bug is
+    // held for the client to throw again.
+    X509* cert = roots->held.Catch(
+        [&] {
+            return errors::UnlessOutOfMemory([&] { return roots->Find(X509_LOOKUP_get_store(lookup), name); },
+                                             [] { return static_cast<X509*>(nullptr); });
+        },
+        static_cast<X509*>(nullptr));
     // Lent, as the hashed-directory lookup lends what it finds: the store's
     // caller takes its own reference, so the one X509_OBJECT_set1_X509 took
     // is given back; IndexedRoots keeps the certificate alive.
@@ -217,12 +235,41 @@ X509_LOOKUP_METHOD* IndexedRootsMethod() {
     return method;
 }
 
+// The name a root is known by: its subject's most specific common name,
+// else organisational unit, else organisation, as UTF-8.
+std::string RootName(X509* root) {
+    const X509_NAME* subject = X509_get_subject_name(root);
+    for (const int nid : {NID_commonName, NID_organizationalUnitName, NID_organizationName}) {
+        int last = -1;
+        for (int at = -1; (at = X509_NAME_get_index_by_NID(subject, nid, at)) >= 0;) last = at;
+        if (last < 0) continue;
+        unsigned char* utf8 = nullptr;
+        const int n = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, last)));
+        if (n < 0) continue;
+        std::unique_ptr<unsigned char, void (*)(void*)> owned(utf8, [](void* p) { OPENSSL_free(p); });
+        return std::string(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(n));
+    }
+    return "without a name";
+}
+
+std::vector<std::string> DnsNames(X509* leaf) {
+    std::vector<std::string> names;
+    auto* general = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(leaf, NID_subject_alt_name, nullptr, nullptr));
+    std::unique_ptr<GENERAL_NAMES, void (*)(GENERAL_NAMES*)> owned(general, GENERAL_NAMES_free);
+    for (int i = 0; i < sk_GENERAL_NAME_num(general); ++i) {
+        const GENERAL_NAME* name = sk_GENERAL_NAME_value(general, i);
+        if (name->type != GEN_DNS) continue;
+        const ASN1_IA5STRING* dns = name->d.dNSName;
+        names.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(dns)),
+                           static_cast<std::size_t>(ASN1_STRING_length(dns)));
+    }
+    return names;
+}
+
 }  // namespace
 
-Result<TrustStore> TrustStore::FromPem(std::string_view pem) {
-    X509_STORE* store = NewAnchorStore();
-    if (store == nullptr) return Error{std::string(kNoStore)};
-    TrustStore pool(store);
+std::vector<RootIndexEntry> IndexPem(std::string_view pem) {
+    std::vector<RootIndexEntry> index;
     std::set<std::string> seen;
     std::size_t pos = 0;
     PemBlock block;
@@ -230,28 +277,35 @@ Result<TrustStore> TrustStore::FromPem(std::string_view pem) {
     while (NextBlock(pem, pos, block)) {
         X509* cert = ParseCertificate(block, der);
         if (cert == nullptr) continue;
-        // The store refuses a certificate only when memory runs short.
-        const bool kept = !seen.insert(der).second || X509_STORE_add_cert(store, cert) == 1;
+        int hashed = 0;
+        const unsigned long hash = X509_NAME_hash_ex(X509_get_subject_name(cert), nullptr, nullptr, &hashed);
         X509_free(cert);
-        if (!kept) return Error{std::string(kNoStore)};
+        if (hashed != 1 || !seen.insert(der).second) continue;
+        index.push_back({static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(block.start),
+                         static_cast<std::uint32_t>(block.end - block.start)});
     }
-    return pool;
+    std::ranges::sort(index, {}, [](const RootIndexEntry& e) { return std::pair(e.subject_hash, e.offset); });
+    return index;
 }
 
-Result<TrustStore> TrustStore::FromIndexedPem(PemSource pem, std::span<const RootIndexEntry> index) {
+Result<TrustStore> TrustStore::FromIndexedPem(PemSource pem, std::span<const RootIndexEntry> index,
+                                              RootConstraints constraints) {
     X509_STORE* store = NewAnchorStore();
     if (store == nullptr) return Error{std::string(kNoStore)};
-    TrustStore pool(store);
+    TrustStore pool(store, std::move(constraints));
     X509_LOOKUP_METHOD* method = IndexedRootsMethod();
     X509_LOOKUP* lookup = method != nullptr ? X509_STORE_add_lookup(store, method) : nullptr;
     if (lookup == nullptr) return Error{std::string(kNoLookup)};
     auto roots = std::make_unique<IndexedRoots>(pem, index);
     if (X509_LOOKUP_set_method_data(lookup, roots.get()) != 1) return Error{std::string(kNoLookup)};
-    roots.release();  // the lookup's now, freed with it
+    pool.roots_ = roots.release();  // the lookup's now, freed with it
     return pool;
 }
 
-TrustStore::TrustStore(TrustStore&& other) noexcept : store_(std::exchange(other.store_, nullptr)) {}
+TrustStore::TrustStore(TrustStore&& other) noexcept
+    : store_(std::exchange(other.store_, nullptr)),
+      roots_(std::exchange(other.roots_, nullptr)),
+      constraints_(std::move(other.constraints_)) {}
 
 TrustStore::~TrustStore() { X509_STORE_free(store_); }
 
@@ -260,6 +314,39 @@ std::size_t TrustStore::size() const {
     const int count = objects != nullptr ? sk_X509_OBJECT_num(objects) : 0;
     sk_X509_OBJECT_pop_free(objects, X509_OBJECT_free);
     return static_cast<std::size_t>(count);
+}
+
+std::optional<std::string> TrustStore::Refusal(X509_STORE_CTX* verified, std::string_view host, bool host_is_ip) const {
+    if (constraints_.empty()) return std::nullopt;
+    STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(verified);
+    const int length = sk_X509_num(chain);
+    if (length <= 0) return "no verified certificate chain to check against its root's constraints";
+    X509* root = sk_X509_value(chain, length - 1);
+    VerifiedChain facts;
+    unsigned int digest_size = 0;
+    if (X509_digest(root, EVP_sha256(), facts.root.data(), &digest_size) != 1 || digest_size != facts.root.size()) {
+        return "cannot take the fingerprint of the certificate's root";
+    }
+    if (std::ranges::none_of(constraints_, [&](const RootConstraint& c) { return c.root == facts.root; })) {
+        return std::nullopt;
+    }
+    X509* leaf = sk_X509_value(chain, 0);
+    std::tm not_before{};
+    if (ASN1_TIME_to_tm(X509_get0_notBefore(leaf), &not_before) != 1) {
+        return "cannot read the start of the certificate's validity";
+    }
+    facts.leaf_not_before = {not_before.tm_year + 1900, not_before.tm_mon + 1, not_before.tm_mday,
+                             not_before.tm_hour, not_before.tm_min, not_before.tm_sec};
+    const std::string root_name = RootName(root);
+    facts.root_name = root_name;
+    facts.leaf_dns_names = DnsNames(leaf);
+    facts.host = host;
+    facts.host_is_ip = host_is_ip;
+    return pelmora::Refusal(constraints_, facts);
+}
+
+void TrustStore::RethrowHeld() {
+    if (roots_ != nullptr) roots_->held.Rethrow();
 }
 
 }  // namespace pelmora

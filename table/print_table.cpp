@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "memory/shortage.h"
+#include "errors/out_of_memory.h"
 #include "table/table.h"
 
 namespace pelmora {
@@ -55,7 +55,7 @@ std::optional<std::string> PrintTable(const RateList& rates) { return PrintTable
 std::optional<std::string> PrintTable(const RateList& rates, const table::LineSink& sink) {
     table::Table rate_table(sink);
     RateRows rows(rates);
-    const std::optional<std::string> failure = memory::UnlessOutOfMemory(
+    const std::optional<std::string> failure = errors::UnlessOutOfMemory(
         [&]() -> std::optional<std::string> {
             rate_table.SetHeader(kLabels);
             if (!rate_table.Measure(rows)) {
@@ -64,7 +64,7 @@ std::optional<std::string> PrintTable(const RateList& rates, const table::LineSi
             rate_table.Draw(rows);
             return std::nullopt;
         },
-        [] { return std::optional<std::string>(memory::OutOfMemory("laying out the rate table")); });
+        [] { return std::optional<std::string>(errors::OutOfMemory("laying out the rate table")); });
     if (failure) return failure;
     for (const std::string_view note : kNotes) sink(note);
     return std::nullopt;

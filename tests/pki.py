@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Throwaway test PKI made at run time with the openssl command-line tool:
 # two unrelated roots, an intermediate, and valid, misnamed and expired leaves,
-# with ECDSA P-256 keys unless a leaf is named for another kind of key.
+# with ECDSA P-256 keys unless a leaf is named for another kind of key; leaves
+# and intermediates issued on a given second, when asked for.
 import functools
 import os
 import subprocess
@@ -117,6 +118,18 @@ class Pki:
     @functools.cached_property
     def p384_leaf(self):
         return self._localhost_leaf("P-384")
+
+    def dated_leaf(self, name, start, issuer=None, names="DNS:localhost,IP:127.0.0.1"):
+        """A localhost leaf under `issuer` (the intermediate by default) whose
+        validity starts at `start` (YYYYMMDDHHMMSSZ) and ends in 2040, past
+        what a 32-bit time_t holds."""
+        return self._leaf(name, "localhost", issuer or self.intermediate, names,
+                          period=(start, "20400101000000Z"))
+
+    def dated_intermediate(self, name, start):
+        """Another intermediate under the root, valid from `start`."""
+        return self._issue(name, "Pelmora Test Intermediate", self.root, CA_EXTENSIONS,
+                           period=(start, "20400101000000Z"))
 
     def _localhost_leaf(self, kind):
         return self._leaf(kind.lower(), "localhost", self.intermediate, LOCALHOST_NAMES, kind=kind)

@@ -22,6 +22,9 @@ NSS_PROBE_CONTROL = os.environ.get("PELMORA_NSS_PROBE_CONTROL", "")
 TARGET_MULTIARCH = os.environ.get("PELMORA_TARGET_MULTIARCH", "")
 TARGET_LIBC_DIR = os.environ.get("PELMORA_TARGET_LIBC_DIR", "")
 CHROOT = shutil.which("chroot", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin")
+# ./test.sh run as root asks for this suite: then a static build that cannot
+# run it fails instead of skipping it.
+REQUIRED = os.environ.get("PELMORA_REQUIRE_ROOT_SUITES") == "1"
 
 EMPTY_LIST = json_reply('{"code":0,"data":[]}')
 # The switch of a host whose own module comes first, as mdns or systemd
@@ -99,6 +102,8 @@ class ResolverTest(ProcessTest):
     def setUpClass(cls):
         super().setUpClass()
         problem = throwaway_root_problem()
+        if problem and REQUIRED and NSS_PROBE:
+            raise AssertionError(f"the resolver suite must run here, but {problem}")
         if problem:
             raise unittest.SkipTest(problem)
 

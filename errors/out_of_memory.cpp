@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Running out of memory as the tool reports it: the one wording of the cause,
 // and the one place where a throw for lack of memory is caught.
-#include "memory/shortage.h"
+#include "errors/out_of_memory.h"
 
-namespace pelmora::memory {
+namespace pelmora::errors {
 
 std::string OutOfMemory(std::string_view doing) {
     std::string cause = "out of memory";
@@ -11,4 +11,4 @@ std::string OutOfMemory(std::string_view doing) {
     return cause;
 }
 
-}  // namespace pelmora::memory
+}  // namespace pelmora::errors

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the out-of-memory cause: its wording, and which throws become it.
-#include "memory/shortage.h"
+#include "errors/out_of_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmora::memory {
+namespace pelmora::errors {
 namespace {
 
 TEST(OutOfMemoryTest, NamesWhatWasBeingDone) {
@@ -31,5 +31,13 @@ TEST(UnlessOutOfMemoryTest, EveryFormOfRunningOutGivesTheFallback) {
               "fallback");
 }
 
+// A logic error is no lack of memory: it is not caught here.
+TEST(UnlessOutOfMemoryTest, OtherExceptionsGoOnUp) {
+    const auto fallback = [] { return std::string("fallback"); };
+    EXPECT_THROW(UnlessOutOfMemory([] { return std::string("abc").substr(5); }, fallback), std::out_of_range);
+    EXPECT_THROW(UnlessOutOfMemory([]() -> std::string { throw std::runtime_error("x"); }, fallback),
+                 std::runtime_error);
+}
+
 }  // namespace
-}  // namespace pelmora::memory
+}  // namespace pelmora::errors
