@@ -29,7 +29,7 @@ TEST(InternalErrorTest, NamesTheExceptionsTextEscaped) {
 TEST(UnlessBugTest, ABugBecomesTheInternalErrorOrAborts) {
     EXPECT_EQ(Query(false), std::nullopt);
     if constexpr (kBugsAbort) {
-        EXPECT_DEATH(Query(true), "out_of_range");
+        EXPECT_THROW(Query(true), std::out_of_range) << "left to end the process";
     } else {
         const std::optional<std::string> cause = Query(true);
         ASSERT_TRUE(cause);
