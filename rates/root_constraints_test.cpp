@@ -44,7 +44,6 @@ TEST(ParseRootConstraintsTest, ALineOfAnotherFormIsNamedByNumber) {
     const std::string cases[] = {
         a.substr(1) + " permitted-dns .tr",                   // 63 digits
         a + "0 permitted-dns .tr",                            // 65 digits
-        "73C176434F1BC6D5ADF45B0E76E727287C8DE57616C1E6E6141A2B2CBC7D8E4C permitted-dns .tr",
         std::string(1, 'g') + a.substr(1) + " permitted-dns .tr",  // not hex
         a + " permitted-dns",                                 // no value
         a + " permitted-dns .tr extra",                       // a field too many
@@ -70,6 +69,10 @@ TEST(ParseRootConstraintsTest, ALineOfAnotherFormIsNamedByNumber) {
             << line;
     }
     EXPECT_TRUE(ParseRootConstraints(a + " distrust-after 2024-02-29T00:00:00Z").ok()) << "a leap day";
+    const Result<RootConstraints> upper = ParseRootConstraints(
+        "73C176434F1BC6D5ADF45B0E76E727287C8DE57616C1E6E6141A2B2CBC7D8E4C permitted-dns .tr");
+    ASSERT_TRUE(upper.ok()) << "hex digits in either case";
+    EXPECT_EQ(upper.value()[0].root, Digest(kRootA));
 }
 
 // A chain that ends at root A, whose leaf began at `not_before`.
