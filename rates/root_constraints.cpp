@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "text/ascii.h"
+#include "text/concat.h"
 #include "text/quote.h"
 
 namespace pelmora {
@@ -95,17 +96,24 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
 }
 
 std::optional<std::string> NameRefusal(const RootConstraint& constraint, const VerifiedChain& chain) {
-    const std::string under = " not permitted under root " + text::EscapeUnprintable(chain.root_name) +
-                              " (only names ending in " + text::EscapeUnprintable(constraint.permitted_suffix) + ")";
-    if (chain.host_is_ip) return "IP address" + under;
-    if (!EndsWithIgnoringCase(chain.host, constraint.permitted_suffix)) return "host name" + under;
-    if (chain.leaf_dns_names.empty()) return "certificate without a DNS name" + under;
-    for (const std::string& name : chain.leaf_dns_names) {
-        if (!EndsWithIgnoringCase(name, constraint.permitted_suffix)) {
-            return "certificate name " + text::EscapeUnprintable(name) + under;
-        }
+    std::string_view what;
+    std::string name;  // the leaf's name that is outside, escaped
+    if (chain.host_is_ip) {
+        what = "IP address";
+    } else if (!EndsWithIgnoringCase(chain.host, constraint.permitted_suffix)) {
+        what = "host name";
+    } else if (chain.leaf_dns_names.empty()) {
+        what = "certificate without a DNS name";
+    } else {
+        const auto outside = std::ranges::find_if(chain.leaf_dns_names, [&](const std::string& dns) {
+            return !EndsWithIgnoringCase(dns, constraint.permitted_suffix);
+        });
+        if (outside == chain.leaf_dns_names.end()) return std::nullopt;
+        what = "certificate name ";
+        name = text::EscapeUnprintable(*outside);
     }
-    return std::nullopt;
+    return text::Concat({what, name, " not permitted under root ", text::EscapeUnprintable(chain.root_name),
+                         " (only names ending in ", text::EscapeUnprintable(constraint.permitted_suffix), ")"});
 }
 
 }  // namespace
@@ -122,7 +130,7 @@ Result<RootConstraints> ParseRootConstraints(std::string_view text) {
         line = line.substr(0, std::min(line.find('#'), line.size()));
         const std::vector<std::string_view> fields = Fields(line);
         if (fields.empty()) continue;
-        const auto fail = [&] { return Error{"line " + std::to_string(number) + ": " + std::string(kForm)}; };
+        const auto fail = [&] { return Error{text::Concat({"line ", std::to_string(number), ": ", kForm})}; };
         if (fields.size() != 3) return fail();
         RootConstraint constraint;
         const std::optional<Sha256> root = ParseSha256(fields[0]);
@@ -150,10 +158,10 @@ std::optional<std::string> Refusal(const RootConstraints& constraints, const Ver
         switch (constraint.kind) {
             case RootConstraint::Kind::kDistrustAfter:
                 if (chain.leaf_not_before > constraint.distrust_after) {
-                    return "certificate for " + text::EscapeUnprintable(chain.host) + " issued " +
-                           Date(chain.leaf_not_before) + " after its root " +
-                           text::EscapeUnprintable(chain.root_name) + " was distrusted (" +
-                           Date(constraint.distrust_after) + ")";
+                    return text::Concat({"certificate for ", text::EscapeUnprintable(chain.host), " issued ",
+                                         Date(chain.leaf_not_before), " after its root ",
+                                         text::EscapeUnprintable(chain.root_name), " was distrusted (",
+                                         Date(constraint.distrust_after), ")"});
                 }
                 break;
             case RootConstraint::Kind::kPermittedDns:
