@@ -3,9 +3,9 @@
 // Owns the grammar and its syntax-error messages; knows nothing of records.
 #include "rates/json_reader.h"
 
-#include <array>
 #include <string>
 
+#include "text/ascii_run.h"
 #include "text/quote.h"
 #include "text/utf8.h"
 
@@ -13,13 +13,10 @@ namespace pelmora {
 
 namespace {
 
-// Bytes that a string copies through without a closer look: printable ASCII
-// other than '"' and '\\'. Control bytes, escapes and non-ASCII stop the scan.
-constexpr std::array<bool, 256> kPlainStringBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int b = 0x20; b < 0x80; ++b) plain[b] = b != '"' && b != '\\';
-    return plain;
-}();
+// Bytes that a string copies through without a closer look: ASCII from the
+// space up other than '"' and '\\'. Control bytes, escapes and non-ASCII stop
+// the scan.
+constexpr text::AsciiRunStops kStringStops{'"', '\\'};
 
 // U+FFFD, which stands for each byte that does not begin valid UTF-8.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -82,7 +79,7 @@ bool JsonReader::ReadString(std::string_view& text, UnescapedText& changed) {
     std::size_t run = start;  // first byte not yet written to `changed`
     bool changing = false;
     for (;;) {
-        while (i < text_.size() && kPlainStringBytes[static_cast<unsigned char>(text_[i])]) ++i;
+        i = text::AsciiRunEnd(text_, i, kStringStops);
         if (i == text_.size()) return FailEnd();
         const auto b = static_cast<unsigned char>(text_[i]);
         if (b == '"') {
