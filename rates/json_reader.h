@@ -83,8 +83,10 @@ private:
     // non-ASCII stop the scan.
     static constexpr text::AsciiRunStops kStringStops{'"', '\\'};
 
-    // The common cases are inline, written so that each does exactly what
-    // the general code after it would; anything else goes to that code.
+    // Most values, keys and separators are read by a few inline lines. A
+    // value that does not start with '"' where it stands, and a string that
+    // is not plain up to its closing quote, go on in the general code, which
+    // takes them from where the inline lines left them.
     bool PeekValueAfterWhiteSpace(JsonKind& kind);
     // ReadString from text_[i], the first byte at which a plain run ended.
     bool ReadStringFrom(std::size_t i, std::string_view& text, UnescapedText& changed);
@@ -144,7 +146,7 @@ inline void JsonReader::SkipWhiteSpace() {
 }
 
 inline bool JsonReader::PeekValue(JsonKind& kind) {
-    // A string where white space might have been: most values.
+    // A string with no white space before it: most values.
     if (pos_ < text_.size() && text_[pos_] == '"') {
         kind = JsonKind::kString;
         return true;
