@@ -3,6 +3,8 @@
 // deflate data inflated by zlib; members follow one another until the body ends.
 #include "rates/gzip_reader.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -12,7 +14,7 @@ namespace {
 
 // Raw deflate with the largest window: the gzip wrapper is read here, field
 // by field and with zlib's own words for what is wrong with it, so that the
-// CRC of the inflated bytes can be computed apart from zlib.
+// CRC of the inflated bytes is libdeflate's, many times faster than zlib's.
 constexpr int kRawWindowBits = -MAX_WBITS;
 
 // The header's flags (RFC 1952).
@@ -26,18 +28,6 @@ std::uint32_t LittleEndian(const std::uint8_t* bytes, std::size_t size) {
     std::uint32_t value = 0;
     for (std::size_t i = size; i-- > 0;) value = (value << 8) | bytes[i];
     return value;
-}
-
-std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size) {
-    // zlib's crc32 takes at most a uInt at a time.
-    const auto* at = static_cast<const Bytef*>(bytes);
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, std::numeric_limits<uInt>::max()));
-        crc = static_cast<std::uint32_t>(crc32(crc, at, piece));
-        at += piece;
-        size -= piece;
-    }
-    return crc;
 }
 
 }  // namespace
@@ -74,7 +64,7 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                     error = "incorrect header check";
                     return false;
                 }
-                header_crc_ = Crc32(0, field_, 2);
+                header_crc_ = libdeflate_crc32(0, field_, 2);
                 part_ = Part::kMethodAndFlags;
                 break;
             case Part::kMethodAndFlags:
@@ -88,23 +78,23 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                     error = "unknown header flags set";
                     return false;
                 }
-                header_crc_ = Crc32(header_crc_, field_, 2);
+                header_crc_ = libdeflate_crc32(header_crc_, field_, 2);
                 part_ = Part::kTimeAndSystem;
                 break;
             case Part::kTimeAndSystem:
                 if (!TakeField(6)) return false;
-                header_crc_ = Crc32(header_crc_, field_, 6);
+                header_crc_ = libdeflate_crc32(header_crc_, field_, 6);
                 part_ = (flags_ & kExtraFlag) != 0 ? Part::kExtraLength : Part::kName;
                 break;
             case Part::kExtraLength:
                 if (!TakeField(2)) return false;
-                header_crc_ = Crc32(header_crc_, field_, 2);
+                header_crc_ = libdeflate_crc32(header_crc_, field_, 2);
                 extra_left_ = LittleEndian(field_, 2);
                 part_ = Part::kExtra;
                 break;
             case Part::kExtra: {
                 const std::size_t taken = std::min<std::size_t>(extra_left_, z_.avail_in);
-                header_crc_ = Crc32(header_crc_, z_.next_in, taken);
+                header_crc_ = libdeflate_crc32(header_crc_, z_.next_in, taken);
                 z_.next_in += taken;
                 z_.avail_in -= static_cast<uInt>(taken);
                 extra_left_ -= taken;
@@ -120,7 +110,7 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                     const void* zero = std::memchr(z_.next_in, 0, z_.avail_in);
                     const std::size_t taken =
                         zero == nullptr ? z_.avail_in : static_cast<std::size_t>(static_cast<const Bytef*>(zero) - z_.next_in) + 1;
-                    header_crc_ = Crc32(header_crc_, z_.next_in, taken);
+                    header_crc_ = libdeflate_crc32(header_crc_, z_.next_in, taken);
                     z_.next_in += taken;
                     z_.avail_in -= static_cast<uInt>(taken);
                     if (zero == nullptr) return false;
@@ -194,7 +184,7 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
         z_.avail_out = offered;
         const int ret = inflate(&z_, Z_NO_FLUSH);
         const std::size_t inflated = offered - z_.avail_out;
-        data_crc_ = Crc32(data_crc_, from, inflated);
+        data_crc_ = libdeflate_crc32(data_crc_, from, inflated);
         data_size_ += static_cast<std::uint32_t>(inflated);
         result.written += inflated;
         if (ret == Z_STREAM_END) {
