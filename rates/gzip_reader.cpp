@@ -30,6 +30,12 @@ std::uint32_t LittleEndian(const std::uint8_t* bytes, std::size_t size) {
     return value;
 }
 
+// libdeflate_crc32 starts a new CRC when given no bytes to point at, as an
+// empty piece of input may be: no bytes leave the CRC as it was.
+std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size) {
+    return size == 0 ? crc : libdeflate_crc32(crc, bytes, size);
+}
+
 }  // namespace
 
 GzipReader::GzipReader() : ready_(inflateInit2(&z_, kRawWindowBits) == Z_OK) {}
@@ -45,6 +51,7 @@ void GzipReader::Input(std::string_view in) {
 
 bool GzipReader::TakeField(std::size_t size) {
     const std::size_t taken = std::min<std::size_t>(size - field_size_, z_.avail_in);
+    if (taken == 0) return false;  // an empty piece may come without bytes to point at
     std::memcpy(field_ + field_size_, z_.next_in, taken);
     field_size_ += taken;
     z_.next_in += taken;
@@ -64,7 +71,7 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                     error = "incorrect header check";
                     return false;
                 }
-                header_crc_ = libdeflate_crc32(0, field_, 2);
+                header_crc_ = Crc32(0, field_, 2);
                 part_ = Part::kMethodAndFlags;
                 break;
             case Part::kMethodAndFlags:
@@ -78,23 +85,23 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                     error = "unknown header flags set";
                     return false;
                 }
-                header_crc_ = libdeflate_crc32(header_crc_, field_, 2);
+                header_crc_ = Crc32(header_crc_, field_, 2);
                 part_ = Part::kTimeAndSystem;
                 break;
             case Part::kTimeAndSystem:
                 if (!TakeField(6)) return false;
-                header_crc_ = libdeflate_crc32(header_crc_, field_, 6);
+                header_crc_ = Crc32(header_crc_, field_, 6);
                 part_ = (flags_ & kExtraFlag) != 0 ? Part::kExtraLength : Part::kName;
                 break;
             case Part::kExtraLength:
                 if (!TakeField(2)) return false;
-                header_crc_ = libdeflate_crc32(header_crc_, field_, 2);
+                header_crc_ = Crc32(header_crc_, field_, 2);
                 extra_left_ = LittleEndian(field_, 2);
                 part_ = Part::kExtra;
                 break;
             case Part::kExtra: {
                 const std::size_t taken = std::min<std::size_t>(extra_left_, z_.avail_in);
-                header_crc_ = libdeflate_crc32(header_crc_, z_.next_in, taken);
+                header_crc_ = Crc32(header_crc_, z_.next_in, taken);
                 z_.next_in += taken;
                 z_.avail_in -= static_cast<uInt>(taken);
                 extra_left_ -= taken;
@@ -106,11 +113,12 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
             case Part::kComment: {
                 const bool name = part_ == Part::kName;
                 if ((flags_ & (name ? kNameFlag : kCommentFlag)) != 0) {
+                    if (z_.avail_in == 0) return false;
                     // Up to and with the zero byte that ends it.
                     const void* zero = std::memchr(z_.next_in, 0, z_.avail_in);
                     const std::size_t taken =
                         zero == nullptr ? z_.avail_in : static_cast<std::size_t>(static_cast<const Bytef*>(zero) - z_.next_in) + 1;
-                    header_crc_ = libdeflate_crc32(header_crc_, z_.next_in, taken);
+                    header_crc_ = Crc32(header_crc_, z_.next_in, taken);
                     z_.next_in += taken;
                     z_.avail_in -= static_cast<uInt>(taken);
                     if (zero == nullptr) return false;
@@ -184,7 +192,7 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
         z_.avail_out = offered;
         const int ret = inflate(&z_, Z_NO_FLUSH);
         const std::size_t inflated = offered - z_.avail_out;
-        data_crc_ = libdeflate_crc32(data_crc_, from, inflated);
+        data_crc_ = Crc32(data_crc_, from, inflated);
         data_size_ += static_cast<std::uint32_t>(inflated);
         result.written += inflated;
         if (ret == Z_STREAM_END) {

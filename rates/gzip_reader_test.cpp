@@ -131,21 +131,23 @@ private:
     bool in_member_ = false;
 };
 
-// Every call's outcome, as the body is fed in pieces of `step` bytes into
-// `room` bytes at a time, until the first error.
+// Every call's outcome, as the body is fed in pieces of `step` bytes, each
+// followed by an empty one, into `room` bytes at a time, until the first error.
 template <class Reader>
 std::string Trace(const std::string& data, std::size_t step, std::size_t room) {
     Reader reader;
     std::string trace;
     std::vector<char> chunk(room);
     for (std::size_t i = 0; i < data.size(); i += step) {
-        reader.Input(std::string_view(data).substr(i, step));
-        for (;;) {
-            const GzipReader::Inflated inflated = reader.Inflate(chunk.data(), room);
-            trace += std::to_string(inflated.written) + (inflated.wants_input ? "+" : ".");
-            trace.append(chunk.data(), inflated.written);
-            if (inflated.error) return trace + " " + *inflated.error;
-            if (inflated.wants_input) break;
+        for (const std::string_view piece : {std::string_view(data).substr(i, step), std::string_view()}) {
+            reader.Input(piece);
+            for (;;) {
+                const GzipReader::Inflated inflated = reader.Inflate(chunk.data(), room);
+                trace += std::to_string(inflated.written) + (inflated.wants_input ? "+" : ".");
+                trace.append(chunk.data(), inflated.written);
+                if (inflated.error) return trace + " " + *inflated.error;
+                if (inflated.wants_input) break;
+            }
         }
     }
     if (auto error = reader.Finish()) return trace + " " + *error;
