@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Whole-process comparison on a local HTTPS rate service (127.0.0.1 only):
-# pelmora-test beside the bare curl transfer of the same request, a Python
-# peer (bench/rates.py) and a curl | jq | column pipeline, in paired runs,
-# with peak resident memory, and the memory a million empty records take.
+# pelmora-test beside the bare curl transfer of the same request, the floor
+# (that transfer, then one write per table line: bench/floor_peer.c), a
+# Python peer (bench/rates.py) and a curl | jq | column pipeline, in paired
+# runs, with peak resident memory, and the memory a million empty records take.
 #
 #   bench/compare.sh [COUNT...]     record counts, default 25 10000 100000 1000000
 #
@@ -29,6 +30,9 @@ counts=("$@")
 out=${BENCH_OUT:-$(mktemp -d -t pelmora-bench-XXXXXX)}
 mkdir -p "$out"
 export LANG=C.UTF-8 TERM=xterm-256color PYTHONIOENCODING=utf-8
+# Static, so that its own start costs next to nothing beside curl's.
+floor_peer=$out/floor_peer
+cc -O2 -static -o "$floor_peer" bench/floor_peer.c
 
 "$python" -B bench/rate_server.py "$out/ready.json" "${counts[@]}" 25 empty1000000 --lifetime 7200 &
 server=$!
@@ -87,6 +91,10 @@ for count in "${counts[@]}"; do
     # The peers must do the same job before they are raced.
     "$binary" >"$out/pelmora-$count.txt" 2>"$out/pelmora-$count.err"
     [ ! -s "$out/pelmora-$count.err" ] || { cat "$out/pelmora-$count.err" >&2; exit 1; }
+    # The floor writes as many lines as the table has, each as long as its rules.
+    lines=$(wc -l <"$out/pelmora-$count.txt")
+    length=$(head -n 1 "$out/pelmora-$count.txt" | wc -c)
+    commands+=("floor=$(printf '%q ' "$floor_peer" "$lines" "$length" "${curl_request[@]}" -o /dev/null "$url")")
     if [ "$count" -ge 10000 ] && [ "$count" -le 100000 ]; then
         "$python" -B bench/rates.py >"$out/python-$count.txt"
         cmp -s "$out/pelmora-$count.txt" "$out/python-$count.txt" ||

@@ -51,12 +51,9 @@ bool ByteBuffer::Grow(std::size_t capacity) {
         } else {
             grown = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (grown == MAP_FAILED) return false;
-            // Huge pages: one fault per 2 MiB instead of per 4 KiB is most
-            // of what first touching a big body costs. The advice covers the
-            // whole mapping, which a remapping can then only move whole.
-#ifdef MADV_HUGEPAGE
-            ::madvise(grown, capacity, MADV_HUGEPAGE);
-#endif
+            // Ordinary pages, not advised onto huge ones: where the kernel
+            // has handed free memory back to a hypervisor, making a huge page
+            // anew costs far more than the faults it saves (bench/README.md).
             if (size_ > 0) std::memcpy(grown, data_, size_);
             std::free(data_);
         }

@@ -11,8 +11,7 @@
 namespace pelmora::memory {
 
 // On Linux the run is a mapping that grows by remapping, so a body of a
-// gigabyte is never copied to grow; elsewhere it grows by realloc. Large
-// runs are advised onto huge pages (see bench/README.md for why).
+// gigabyte is never copied to grow; elsewhere it grows by realloc.
 class ByteBuffer {
 public:
     ByteBuffer() = default;

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +41,31 @@ public:
     std::optional<std::string> Finish() const;
 
 private:
+    // Where a member's reading stands: its header field by field, as zlib
+    // reads a gzip header, the deflate data, then the trailer.
+    enum class Part {
+        kNone,  // between members
+        kMagic, kMethodAndFlags, kTimeAndSystem, kExtraLength, kExtra, kName, kComment, kHeaderCrc,
+        kData,
+        kTrailerCrc, kTrailerSize,
+    };
+
+    // Reads header bytes from the input; false when the header is bad
+    // (`error` says how) or the input ran out (`error` stays empty).
+    bool ReadHeader(std::optional<std::string>& error);
+    // Takes bytes of a fixed-size field into field_; true once it is whole.
+    bool TakeField(std::size_t size);
+
     z_stream z_{};
     bool ready_ = false;
-    bool in_member_ = false;
+    Part part_ = Part::kNone;
+    unsigned flags_ = 0;           // the header's FLG byte
+    std::uint8_t field_[6] = {};   // the bytes of the field being read
+    std::size_t field_size_ = 0;
+    std::size_t extra_left_ = 0;   // bytes of the extra field still to skip
+    std::uint32_t header_crc_ = 0;  // of the header's bytes so far
+    std::uint32_t data_crc_ = 0;    // of the member's inflated bytes
+    std::uint32_t data_size_ = 0;   // their count, modulo 2^32
 };
 
 }  // namespace pelmora

@@ -3,7 +3,6 @@
 // Owns the grammar and its syntax-error messages; knows nothing of records.
 #include "rates/json_reader.h"
 
-#include <array>
 #include <string>
 
 #include "text/quote.h"
@@ -12,14 +11,6 @@
 namespace pelmora {
 
 namespace {
-
-// Bytes that a string copies through without a closer look: printable ASCII
-// other than '"' and '\\'. Control bytes, escapes and non-ASCII stop the scan.
-constexpr std::array<bool, 256> kPlainStringBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int b = 0x20; b < 0x80; ++b) plain[b] = b != '"' && b != '\\';
-    return plain;
-}();
 
 // U+FFFD, which stands for each byte that does not begin valid UTF-8.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -55,7 +46,7 @@ std::string_view JsonKindName(JsonKind kind) {
     return kNames[static_cast<int>(kind)];
 }
 
-bool JsonReader::PeekValue(JsonKind& kind) {
+bool JsonReader::PeekValueAfterWhiteSpace(JsonKind& kind) {
     SkipWhiteSpace();
     if (pos_ == text_.size()) return FailEnd();
     switch (text_[pos_]) {
@@ -74,15 +65,12 @@ bool JsonReader::PeekValue(JsonKind& kind) {
     }
 }
 
-bool JsonReader::ReadString(std::string_view& text) { return ReadString(text, reused_); }
-
-bool JsonReader::ReadString(std::string_view& text, UnescapedText& changed) {
+bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, UnescapedText& changed) {
     const std::size_t start = pos_ + 1;  // after the opening '"'
-    std::size_t i = start;
     std::size_t run = start;  // first byte not yet written to `changed`
     bool changing = false;
     for (;;) {
-        while (i < text_.size() && kPlainStringBytes[static_cast<unsigned char>(text_[i])]) ++i;
+        i = text::AsciiRunEnd(text_, i, kStringStops);
         if (i == text_.size()) return FailEnd();
         const auto b = static_cast<unsigned char>(text_[i]);
         if (b == '"') {
@@ -266,37 +254,6 @@ bool JsonReader::ExpectEnd() {
     SkipWhiteSpace();
     if (pos_ != text_.size()) return FailAt(pos_, "after top-level value");
     return true;
-}
-
-// Reads a member's key, its changed text going to `changed`, and the ':'
-// after it.
-bool JsonReader::ReadMemberKey(std::string_view& key, UnescapedText& changed) {
-    SkipWhiteSpace();
-    if (pos_ == text_.size()) return FailEnd();
-    if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
-    if (!ReadString(key, changed)) return false;
-    SkipWhiteSpace();
-    if (pos_ == text_.size()) return FailEnd();
-    if (text_[pos_] != ':') return FailAt(pos_, "after object key");
-    ++pos_;
-    return true;
-}
-
-bool JsonReader::ReadSeparator(char close, const char* context, bool& closed) {
-    SkipWhiteSpace();
-    if (pos_ == text_.size()) return FailEnd();
-    if (text_[pos_] != ',' && text_[pos_] != close) return FailAt(pos_, context);
-    closed = text_[pos_] == close;
-    ++pos_;
-    return true;
-}
-
-void JsonReader::SkipWhiteSpace() {
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-        ++pos_;
-    }
 }
 
 bool JsonReader::FailAt(std::size_t at, std::string_view context) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rates/result.h"
+#include "text/ascii_run.h"
 
 namespace pelmora {
 
@@ -77,6 +78,18 @@ public:
     const Error& error() const { return error_; }
 
 private:
+    // Bytes that a string copies through without a closer look: ASCII from
+    // the space up other than '"' and '\\'. Control bytes, escapes and
+    // non-ASCII stop the scan.
+    static constexpr text::AsciiRunStops kStringStops{'"', '\\'};
+
+    // Most values, keys and separators are read by a few inline lines. A
+    // value that does not start with '"' where it stands, and a string that
+    // is not plain up to its closing quote, go on in the general code, which
+    // takes them from where the inline lines left them.
+    bool PeekValueAfterWhiteSpace(JsonKind& kind);
+    // ReadString from text_[i], the first byte at which a plain run ended.
+    bool ReadStringFrom(std::size_t i, std::string_view& text, UnescapedText& changed);
     bool ReadMemberKey(std::string_view& key, UnescapedText& changed);
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
@@ -123,6 +136,60 @@ private:
     std::vector<bool> nesting_;  // SkipValue's open containers: true = object
     Error error_;
 };
+
+inline void JsonReader::SkipWhiteSpace() {
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+        ++pos_;
+    }
+}
+
+inline bool JsonReader::PeekValue(JsonKind& kind) {
+    // A string with no white space before it: most values.
+    if (pos_ < text_.size() && text_[pos_] == '"') {
+        kind = JsonKind::kString;
+        return true;
+    }
+    return PeekValueAfterWhiteSpace(kind);
+}
+
+inline bool JsonReader::ReadString(std::string_view& text) { return ReadString(text, reused_); }
+
+inline bool JsonReader::ReadString(std::string_view& text, UnescapedText& changed) {
+    // A plain run up to the closing '"': most strings, which change nothing.
+    const std::size_t start = pos_ + 1;  // after the opening '"'
+    const std::size_t end = text::AsciiRunEnd(text_, start, kStringStops);
+    if (end < text_.size() && text_[end] == '"') {
+        text = std::string_view(text_.data() + start, end - start);
+        pos_ = end + 1;
+        return true;
+    }
+    return ReadStringFrom(end, text, changed);
+}
+
+// Reads a member's key, its changed text going to `changed`, and the ':'
+// after it.
+inline bool JsonReader::ReadMemberKey(std::string_view& key, UnescapedText& changed) {
+    SkipWhiteSpace();
+    if (pos_ == text_.size()) return FailEnd();
+    if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
+    if (!ReadString(key, changed)) return false;
+    SkipWhiteSpace();
+    if (pos_ == text_.size()) return FailEnd();
+    if (text_[pos_] != ':') return FailAt(pos_, "after object key");
+    ++pos_;
+    return true;
+}
+
+inline bool JsonReader::ReadSeparator(char close, const char* context, bool& closed) {
+    SkipWhiteSpace();
+    if (pos_ == text_.size()) return FailEnd();
+    if (text_[pos_] != ',' && text_[pos_] != close) return FailAt(pos_, context);
+    closed = text_[pos_] == close;
+    ++pos_;
+    return true;
+}
 
 template <class OnMember>
 bool JsonReader::ReadObject(OnMember on_member) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -47,14 +48,18 @@ void LineDrawer::DrawRule() {
     sink_(line_);
 }
 
+std::uint64_t LineDrawer::Room(std::size_t column, std::uint64_t cell_width) const {
+    // The widths were fitted to these lines; never less than the pads, so
+    // that no count taken from the room can wrap.
+    return std::max(widths_[column] - std::min(widths_[column], cell_width), kCellPadding);
+}
+
 void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
                                  std::span<const std::uint64_t> cell_widths, Alignment alignment) {
     line_.clear();
     line_ += kVertical;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        // At least the two pads' worth, as the widths were fitted to these
-        // lines; never less, so that no count below can wrap.
-        const std::uint64_t room = std::max(widths_[i] - std::min(widths_[i], cell_widths[i]), kCellPadding);
+        const std::uint64_t room = Room(i, cell_widths[i]);
         if (alignment == Alignment::kLeft) {
             line_ += kPad;
             AppendExpandingTabs(line_, cells[i]);
@@ -71,6 +76,26 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
         line_ += kVertical;
     }
     line_ += '\n';
+    sink_(line_);
+}
+
+void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> cells,
+                                 std::span<const std::uint64_t> cell_widths) {
+    // "|" then, per cell, a pad, the text, the rest of its room and "|".
+    std::uint64_t length = 2;  // the first "|" and the line feed
+    for (std::size_t i = 0; i < cells.size(); ++i) length += cells[i].size() + Room(i, cell_widths[i]) + 1;
+    // No longer than the longest line, which the buffer was made to hold.
+    line_.assign(static_cast<std::size_t>(length), kPad);
+    char* const line = line_.data();
+    std::size_t at = 0;
+    line[at++] = kVertical;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        ++at;  // the pad
+        if (!cells[i].empty()) std::memcpy(line + at, cells[i].data(), cells[i].size());
+        at += cells[i].size() + static_cast<std::size_t>(Room(i, cell_widths[i])) - 1;
+        line[at++] = kVertical;
+    }
+    line[at] = '\n';
     sink_(line_);
 }
 

@@ -39,8 +39,14 @@ public:
     void DrawContentLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths,
                          Alignment alignment);
 
+    // DrawContentLine, left-aligned, for cells known to hold no tab: the line
+    // is made of spaces once, and each cell's text is copied into place.
+    void DrawTabFreeLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths);
+
 private:
     void Pad(std::uint64_t count);
+    // The spaces a cell has beside its text: at least the two pads.
+    std::uint64_t Room(std::size_t column, std::uint64_t cell_width) const;
 
     std::vector<std::uint64_t> widths_;
     LineSink sink_;

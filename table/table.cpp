@@ -125,7 +125,7 @@ void Table::DrawRow(std::span<const std::string_view> texts, const std::uint16_t
             cells_[i] = i < texts.size() ? texts[i] : std::string_view();
             line_widths_[i] = slots[i];
         }
-        drawer_->DrawContentLine(cells_, line_widths_, Alignment::kLeft);
+        drawer_->DrawTabFreeLine(cells_, line_widths_);
         return;
     }
     ForEachVisualLine(texts, true, [this](std::span<const std::string_view> line) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the static OpenSSL, libcurl, c-ares and zlib that pelmora links,
+# Builds the static OpenSSL, libcurl, c-ares, zlib and libdeflate that pelmora links,
 # from Debian's source packages of its stable release, into a cache outside
 # the work tree. Prints the install prefix on standard output.
 #
@@ -24,7 +24,7 @@ set -euo pipefail
 target=${1:-native}
 cache=${PELMORA_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/pelmora-deps}
 # Bump when the way the libraries are configured or patched changes.
-recipe=r6
+recipe=r7
 
 case $target in
 native)
@@ -58,7 +58,7 @@ if [ -n "$host_triplet" ]; then
 fi
 
 latest_complete() {
-    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*-c-ares-*"$glibc_suffix"/.complete 2>/dev/null |
+    ls -d "$cache/$target-$recipe"-openssl-*-curl-*-zlib-*-c-ares-*-libdeflate-*"$glibc_suffix"/.complete 2>/dev/null |
         sort -V | tail -n 1 || true
 }
 reuse() {
@@ -148,14 +148,16 @@ zlib_v=$(fetch zlib 1.3)
 c_ares_v=$(fetch c-ares 1.34 1.34.5-1+deb13u1 \
     http://deb.debian.org/debian-security/pool/updates/main/c/c-ares/c-ares_1.34.5-1+deb13u1.dsc \
     8848358552603070f98f37679a9361b4da8405b841bbf59d002556571670f7f1)
+libdeflate_v=$(fetch libdeflate 1.23)
 upstream() { local v=${1#*:}; v=${v%-*}; echo "${v##*really}"; }
 openssl_up=$(upstream "$openssl_v")
 curl_up=$(upstream "$curl_v")
 zlib_up=$(upstream "$zlib_v")
 c_ares_up=$(upstream "$c_ares_v")
+libdeflate_up=$(upstream "$libdeflate_v")
 case $openssl_up in 3.[5-9]* | 3.[1-9][0-9]* | [4-9].*) ;; *) die "OpenSSL $openssl_up is older than 3.5" ;; esac
 
-prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up-c-ares-$c_ares_up$glibc_suffix"
+prefix="$cache/$target-$recipe-openssl-$openssl_up-curl-$curl_up-zlib-$zlib_up-c-ares-$c_ares_up-libdeflate-$libdeflate_up$glibc_suffix"
 if [ -e "$prefix/.complete" ]; then
     log "the newest served versions are built already"
     echo "$prefix"
@@ -244,6 +246,22 @@ log "building zlib $zlib_up"
     cp libz.a "$prefix/lib/"
     cp zlib.h zconf.h "$prefix/include/"
     keep_licence zlib LICENSE
+)
+
+log "building libdeflate $libdeflate_up"
+(
+    cd "$(srcdir libdeflate)"
+    # Only its CRC-32 is called (the gzip trailer's check, with carry-less
+    # multiplication or ARM's CRC instructions where the processor has them);
+    # the link drops the rest. Its sources compile alone, without its CMake.
+    mkdir -p "$work/libdeflate" "$prefix/lib" "$prefix/include"
+    for src in lib/*.c lib/x86/cpu_features.c lib/arm/cpu_features.c; do
+        obj=$work/libdeflate/$(echo "${src%.c}" | tr / _).o
+        ${CC:-cc} -O2 $sections $no_unwind -ffile-prefix-map="$PWD"=libdeflate $cross_flags -I. -c "$src" -o "$obj" >&2
+    done
+    ${AR:-ar} rcsD "$prefix/lib/libdeflate.a" "$work"/libdeflate/*.o >&2
+    cp libdeflate.h "$prefix/include/"
+    keep_licence libdeflate COPYING
 )
 
 log "building OpenSSL $openssl_up"
@@ -395,7 +413,7 @@ log "building curl $curl_up"
 if grep -rlaF -e "$work" -e "$cache" "$prefix/lib" >&2; then
     die "the libraries above name a directory of this machine"
 fi
-echo "openssl $openssl_v, curl $curl_v, zlib $zlib_v, c-ares $c_ares_v" >"$prefix/VERSIONS"
+echo "openssl $openssl_v, curl $curl_v, zlib $zlib_v, c-ares $c_ares_v, libdeflate $libdeflate_v" >"$prefix/VERSIONS"
 cp "$work/SOURCES" "$prefix/SOURCES"
 touch "$prefix/.complete"
 log "installed into $prefix"

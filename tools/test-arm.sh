@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Cross-builds pelmora and pelmora-test for ARM Linux and runs the
-# process-level suite against them under user-mode emulation, and for 32-bit
-# ARM the unit tests as well.
+# Cross-builds pelmora and pelmora-test for ARM Linux and runs the unit
+# tests and the process-level suite against them under user-mode emulation.
 #
 #   tools/test-arm.sh [armhf|aarch64]...
 #
@@ -20,11 +19,10 @@ for target in "${targets[@]}"; do
 done
 for target in "${targets[@]}"; do
     tools/setup.sh base "$target"
-    # The unit tests too where sizes and differences are 32-bit arithmetic.
-    unit_tests=OFF
-    [ "$target" != armhf ] || unit_tests=ON
+    # The unit tests on both: sizes and differences are 32-bit arithmetic on
+    # one, and the other has the vector code that the first lacks.
     cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="cmake/$target-linux.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON -DPELMORA_UNIT_TESTS=$unit_tests
+        -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON -DPELMORA_UNIT_TESTS=ON
     cmake --build "build-$target" -j"$(nproc)"
     ctest --test-dir "build-$target" --output-on-failure -j"$(nproc)"
 done

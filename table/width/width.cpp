@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Display width of text: escape sequences deleted, UTF-8 decoded, columns
-// summed code point by code point from the width classes.
+// Display width of text: escape sequences deleted, printable ASCII counted a
+// run at a time, the rest decoded and summed from the width classes.
 #include "table/width/width.h"
 
 #include "table/width/escapes.h"
 #include "table/width/tab_width.h"
+#include "text/ascii_run.h"
 #include "text/utf8.h"
 #include "text/width_class.h"
 
@@ -36,23 +37,26 @@ struct Sum {
     unsigned char stop = 0;
 };
 
+// Printable ASCII, one column a byte, counted a run at a time.
+constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
+
 template <bool kStopAtEscape, bool kStopAtLineBreakOrTab>
 Sum SumColumns(std::string_view text, Mode mode, TabWidthSource tab_width) {
     Sum sum;
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t run_end = text::AsciiRunEnd(text, i, kPrintableAscii);
+        sum.columns += run_end - i;
+        i = run_end;
+        if (i == text.size()) break;
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            if (byte >= 0x20 && byte < 0x7F) {
-                ++sum.columns;
-            } else if (kStopAtEscape && byte == kEscape) {
+            // A control byte or DEL, which counts nothing unless it is a tab.
+            if ((kStopAtEscape && byte == kEscape) ||
+                (kStopAtLineBreakOrTab && (byte == '\t' || byte == '\n'))) {
                 sum.stop = byte;
                 return sum;
-            } else if (kStopAtLineBreakOrTab && (byte == '\t' || byte == '\n')) {
-                sum.stop = byte;
-                return sum;
-            } else if (byte == '\t') {
-                sum.columns += static_cast<std::size_t>(tab_width());
             }
+            if (byte == '\t') sum.columns += static_cast<std::size_t>(tab_width());
             ++i;
             continue;
         }
