@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/sample_rates.h"
-#include "rates/decode.h"
+#include "rates/query/decode.h"
 
 namespace pelmora::bench {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 void BM_DecodeGetLatestBody(benchmark::State& state) {
     const std::string body = SampleBody(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        Result<GetLatestBody> decoded = DecodeGetLatestBody(body);
+        errors::Result<rates::query::GetLatestBody> decoded = rates::query::DecodeGetLatestBody(body);
         if (!decoded.ok()) state.SkipWithError(decoded.error().message.c_str());
         benchmark::DoNotOptimize(decoded);
     }

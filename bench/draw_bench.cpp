@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "bench/sample_rates.h"
-#include "table/print_table.h"
+#include "table/rate_table/print_table.h"
 
 namespace pelmora::bench {
 namespace {
@@ -18,7 +18,7 @@ void BM_PrintTable(benchmark::State& state) {
         benchmark::DoNotOptimize(line.data());
         ++lines;
     };
-    for (auto _ : state) PrintTable(rates, discard);
+    for (auto _ : state) table::rate_table::PrintTable(rates, discard);
     state.SetItemsProcessed(static_cast<int64_t>(lines));
 }
 BENCHMARK(BM_PrintTable)->Arg(25)->Arg(100'000)->Unit(benchmark::kMillisecond);

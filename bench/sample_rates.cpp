@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "rates/decode.h"
+#include "rates/query/decode.h"
 
 namespace pelmora::bench {
 
@@ -33,10 +33,10 @@ std::string SampleBody(std::size_t count) {
     return body;
 }
 
-RateList SampleRates(std::size_t count) {
+rates::query::RateList SampleRates(std::size_t count) {
     memory::ByteBuffer body;
     body.Append(SampleBody(count));
-    return std::move(RatesFromReply(std::move(body)).value());
+    return std::move(rates::query::RatesFromReply(std::move(body)).value());
 }
 
 }  // namespace pelmora::bench

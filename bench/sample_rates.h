@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "rates/records.h"
+#include "rates/query/records.h"
 
 namespace pelmora::bench {
 
@@ -16,6 +16,6 @@ namespace pelmora::bench {
 std::string SampleBody(std::size_t count);
 
 // The records of SampleBody(count), decoded.
-RateList SampleRates(std::size_t count);
+rates::query::RateList SampleRates(std::size_t count);
 
 }  // namespace pelmora::bench

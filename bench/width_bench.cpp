@@ -32,7 +32,7 @@ void MeasureTexts(benchmark::State& state, const std::vector<std::string>& texts
     std::size_t code_points = 0;
     for (const std::string& text : texts) code_points += CodePoints(text);
     for (auto _ : state) {
-        for (const std::string& text : texts) benchmark::DoNotOptimize(width::DisplayWidth(text));
+        for (const std::string& text : texts) benchmark::DoNotOptimize(table::width::DisplayWidth(text));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * code_points));
 }

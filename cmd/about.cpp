@@ -9,7 +9,7 @@
 
 #include "build_settings.h"
 
-namespace pelmora {
+namespace pelmora::cmd {
 namespace {
 
 using build_settings::kAuthorEmail;
@@ -37,4 +37,4 @@ void AuthorInformation() {
     (void)written;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace pelmora {
+namespace pelmora::cmd {
 
 // The six lines of the about block, each ended by a line feed.
 std::string AboutBlock();
@@ -13,4 +13,4 @@ std::string AboutBlock();
 // Writes the about block to standard output.
 void AuthorInformation();
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

@@ -7,7 +7,7 @@
 
 #include "build_settings.h"
 
-namespace pelmora {
+namespace pelmora::cmd {
 namespace {
 
 TEST(AboutBlockTest, SixLinesWithConfiguredContacts) {
@@ -29,4 +29,4 @@ TEST(AboutBlockTest, AuthorInformationWritesTheBlockToStandardOutput) {
 }
 
 }  // namespace
-}  // namespace pelmora
+}  // namespace pelmora::cmd

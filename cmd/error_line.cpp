@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdio>
 
-namespace pelmora {
+namespace pelmora::cmd {
 
 Stamp FormatStamp(const std::tm& local_time) {
     Stamp stamp;
@@ -45,4 +45,4 @@ void LogLine(std::initializer_list<std::string_view> pieces) {
     (void)written;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace pelmora {
+namespace pelmora::cmd {
 
 // "YYYY/MM/DD HH:MM:SS " from `local_time`, held without allocating.
 struct Stamp {
@@ -28,4 +28,4 @@ inline constexpr std::size_t kMaxLogPieces = 6;
 // message.
 void LogLine(std::initializer_list<std::string_view> pieces);
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

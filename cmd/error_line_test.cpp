@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace pelmora {
+namespace pelmora::cmd {
 namespace {
 
 std::tm MakeTime(int year, int month, int day, int hour, int minute, int second) {
@@ -65,4 +65,4 @@ TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
 }
 
 }  // namespace
-}  // namespace pelmora
+}  // namespace pelmora::cmd

@@ -1,29 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The three roads of a run: -author, a failed query, a successful one.
-// The rate list belongs to this flow; PrintTable only reads it.
+// The rate list belongs to this flow; table::rate_table::PrintTable only reads it.
 #include "cmd/flow.h"
 
 #include "cmd/about.h"
 #include "cmd/error_line.h"
 #include "errors/internal_error.h"
-#include "rates/get_latest.h"
-#include "table/print_table.h"
+#include "rates/query/get_latest.h"
+#include "table/rate_table/print_table.h"
 
-namespace pelmora {
+namespace pelmora::cmd {
 namespace {
 
 void LogQueryError(std::string_view message) { LogLine({"获取Halvoran牌价错误：", message, "\r\n"}); }
 
 // The query and its table; why they failed, if they did.
-std::optional<std::string> QueryAndPrint(HttpClient& client) {
-    Result<RateList> rates = GetLatest(client);
+std::optional<std::string> QueryAndPrint(rates::transport::HttpClient& client) {
+    errors::Result<rates::query::RateList> rates = rates::query::GetLatest(client);
     if (!rates.ok()) return rates.error().message;
-    return PrintTable(rates.value());
+    return table::rate_table::PrintTable(rates.value());
 }
 
 }  // namespace
 
-int RunMainFlow(const Options& options, HttpClient& client) {
+int RunMainFlow(const Options& options, rates::transport::HttpClient& client) {
     if (options.author) {
         AuthorInformation();
         return 0;
@@ -34,4 +34,4 @@ int RunMainFlow(const Options& options, HttpClient& client) {
     return 0;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

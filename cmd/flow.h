@@ -4,10 +4,10 @@
 #pragma once
 
 #include "cmd/options.h"
-#include "rates/http_client.h"
+#include "rates/transport/http_client.h"
 
-namespace pelmora {
+namespace pelmora::cmd {
 
-int RunMainFlow(const Options& options, HttpClient& client);
+int RunMainFlow(const Options& options, rates::transport::HttpClient& client);
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

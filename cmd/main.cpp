@@ -4,15 +4,16 @@
 #include "cmd/flow.h"
 #include "cmd/options.h"
 #include "cmd/standard_streams.h"
-#include "rates/endpoint.h"
-#include "rates/http_client.h"
+#include "rates/query/endpoint.h"
+#include "rates/transport/http_client.h"
 #include "table/width/width.h"
 
 int main(int argc, char** argv) {
-    pelmora::OpenClosedStandardStreams();
-    pelmora::width::InitEastAsianMode();
-    pelmora::Options options;
-    if (const auto status = pelmora::ParseCommandLine(argc, argv, options)) return *status;
-    pelmora::HttpClient client(pelmora::TrustedRoots);
-    return pelmora::RunMainFlow(options, client);
+    using namespace pelmora;
+    cmd::OpenClosedStandardStreams();
+    table::width::InitEastAsianMode();
+    cmd::Options options;
+    if (const auto status = cmd::ParseCommandLine(argc, argv, options)) return *status;
+    rates::transport::HttpClient client(rates::query::TrustedRoots);
+    return cmd::RunMainFlow(options, client);
 }

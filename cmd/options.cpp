@@ -10,7 +10,7 @@
 
 #include "text/quote.h"
 
-namespace pelmora {
+namespace pelmora::cmd {
 namespace {
 
 constexpr std::string_view kAuthorName = "author";
@@ -96,4 +96,4 @@ std::optional<int> ParseCommandLine(int argc, char* const* argv, Options& option
     return outcome.exit_status;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelmora {
+namespace pelmora::cmd {
 
 struct Options {
     bool author = false;
@@ -32,4 +32,4 @@ ParseOutcome ParseOptions(std::string_view program, std::span<const std::string_
 // end here.
 std::optional<int> ParseCommandLine(int argc, char* const* argv, Options& options);
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace pelmora {
+namespace pelmora::cmd {
 namespace {
 
 constexpr std::string_view kHelp = "Usage of ./pelmora:\n  -author\n    \t\n";
@@ -97,4 +97,4 @@ TEST(ParseCommandLineTest, ShowsProgramNameAsInvokedAndCopesWithNoArguments) {
 }
 
 }  // namespace
-}  // namespace pelmora
+}  // namespace pelmora::cmd

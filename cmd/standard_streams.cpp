@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace pelmora {
+namespace pelmora::cmd {
 
 void OpenClosedStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -18,4 +18,4 @@ void OpenClosedStandardStreams() {
     }
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

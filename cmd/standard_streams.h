@@ -3,7 +3,7 @@
 // of the run can take one of them and receive what is meant for the user.
 #pragma once
 
-namespace pelmora {
+namespace pelmora::cmd {
 
 // The status of a run that cannot hold its standard descriptors open: it
 // ends before it opens anything, without a word.
@@ -15,4 +15,4 @@ inline constexpr int kNoStandardStreamsStatus = 1;
 // error line to the service, outside TLS. Async-signal-safe.
 void OpenClosedStandardStreams();
 
-}  // namespace pelmora
+}  // namespace pelmora::cmd

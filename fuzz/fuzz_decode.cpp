@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rates/decode.h"
+#include "rates/query/decode.h"
 #include "text/utf8.h"
 
 namespace {
@@ -24,15 +24,15 @@ void CheckUtf8(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    const pelmora::Result<pelmora::GetLatestBody> decoded = pelmora::DecodeGetLatestBody(body);
+    const pelmora::errors::Result<pelmora::rates::query::GetLatestBody> decoded = pelmora::rates::query::DecodeGetLatestBody(body);
     if (!decoded.ok()) {
         if (decoded.error().message.empty()) std::abort();
         return 0;
     }
-    const pelmora::GetLatestBody& envelope = decoded.value();
+    const pelmora::rates::query::GetLatestBody& envelope = decoded.value();
     CheckUtf8(envelope.texts.Text(envelope.Message));
-    for (const pelmora::GetLatestData& rate : envelope.Data.span()) {
-        for (const pelmora::TextRef ref :
+    for (const pelmora::rates::query::GetLatestData& rate : envelope.Data.span()) {
+        for (const pelmora::rates::query::TextRef ref :
              {rate.CurrencyType, rate.CurrencyCHName, rate.CurrencyENName, rate.Reference, rate.ForeignBuy,
               rate.ForeignSell, rate.CashBuy, rate.CashSell, rate.PublishDate, rate.PublishTime}) {
             CheckUtf8(envelope.texts.Text(ref));

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    const std::optional<int> width = pelmora::width::ReadEditorConfig(file);
-    if (width && (*width < 1 || *width > pelmora::width::kMaxTabWidth)) std::abort();
+    const std::optional<int> width = pelmora::table::width::ReadEditorConfig(file);
+    if (width && (*width < 1 || *width > pelmora::table::width::kMaxTabWidth)) std::abort();
     return 0;
 }

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string_view> args = pelmora::fuzz::SplitAtNul(input);
     const std::string_view program = args.front();
-    const pelmora::ParseOutcome outcome =
-        pelmora::ParseOptions(program, std::span(args).subspan(1));
+    const pelmora::cmd::ParseOutcome outcome =
+        pelmora::cmd::ParseOptions(program, std::span(args).subspan(1));
     const std::string help = "Usage of " + std::string(program) + ":\n  -author\n    \t\n";
     if (!outcome.exit_status) {
         if (!outcome.stderr_text.empty()) std::abort();

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "rates/reply_framing.h"
+#include "rates/transport/reply_framing.h"
 
 namespace {
 
-using pelmora::ReplyFraming;
+using pelmora::rates::transport::ReplyFraming;
 
 struct Verdict {
     ReplyFraming::Step step;

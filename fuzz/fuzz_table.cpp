@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> expanded_storage;
     for (const std::string_view field : row_fields) expanded_storage.push_back(
-        pelmora::fuzz::WithTabsExpanded(field, static_cast<std::size_t>(pelmora::width::TabWidth())));
+        pelmora::fuzz::WithTabsExpanded(field, static_cast<std::size_t>(pelmora::table::width::TabWidth())));
     const std::vector<std::string_view> expanded_fields(expanded_storage.begin(), expanded_storage.end());
     std::vector<std::string> expanded_lines;
     if (DrawTable(label_span, expanded_fields, row_size, expanded_lines) != within_limit) std::abort();
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!MeasuresAlone(input)) return 0;
     for (const std::string& line : lines) {
         const std::string_view text = std::string_view(line).substr(0, line.size() - 1);
-        if (pelmora::width::DisplayWidth(text) != rule.size() - 1) std::abort();
+        if (pelmora::table::width::DisplayWidth(text) != rule.size() - 1) std::abort();
     }
     return 0;
 }

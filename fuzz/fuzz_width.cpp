@@ -30,13 +30,13 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    using pelmora::width::DisplayWidth;
-    using pelmora::width::Mode;
-    tab_width = data[0] % pelmora::width::kMaxTabWidth + 1;
+    using pelmora::table::width::DisplayWidth;
+    using pelmora::table::width::Mode;
+    tab_width = data[0] % pelmora::table::width::kMaxTabWidth + 1;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // Escape deletion only ever removes bytes.
-    const std::string kept = pelmora::width::DeleteEscapeSequences(text);
+    const std::string kept = pelmora::table::width::DeleteEscapeSequences(text);
     if (!IsSubsequence(kept, text)) std::abort();
 
     const std::size_t narrow = DisplayWidth(text, Mode{false, false}, &FuzzTabWidth);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // they expand to, escape sequences with tabs inside included.
     const std::string expanded = pelmora::fuzz::WithTabsExpanded(text, static_cast<std::size_t>(tab_width));
     for (const Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
-        if (pelmora::width::ExpandedDisplayWidth(text, mode, &FuzzTabWidth) !=
+        if (pelmora::table::width::ExpandedDisplayWidth(text, mode, &FuzzTabWidth) !=
             DisplayWidth(expanded, mode, &FuzzTabWidth)) {
             std::abort();
         }

@@ -109,7 +109,7 @@ class EnvelopeDecoder {
 public:
     explicit EnvelopeDecoder(std::string_view body) : reader_(body) {}
 
-    Result<Envelope> Decode() {
+    errors::Result<Envelope> Decode() {
         Envelope envelope;
         JsonKind kind;
         bool ok = reader_.PeekValue(kind);
@@ -209,17 +209,17 @@ private:
 
     void NoteTypeError(const std::string& value, const ValuePath& path, std::string_view expected) {
         if (type_error_) return;  // the first one is reported
-        type_error_ = Error{"cannot decode " + value + " into " + path.Text() + " of type " +
+        type_error_ = errors::Error{"cannot decode " + value + " into " + path.Text() + " of type " +
                             std::string(expected)};
     }
 
     JsonReader reader_;
-    std::optional<Error> type_error_;
+    std::optional<errors::Error> type_error_;
 };
 
 }  // namespace
 
-Result<Envelope> Decode(std::string_view body) {
+errors::Result<Envelope> Decode(std::string_view body) {
     return EnvelopeDecoder(body).Decode();
 }
 

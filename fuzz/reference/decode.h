@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rates/result.h"
+#include "errors/result.h"
 
 namespace pelmora::reference {
 
@@ -31,6 +31,6 @@ struct Envelope {
     std::vector<Record> Data;
 };
 
-Result<Envelope> Decode(std::string_view body);
+errors::Result<Envelope> Decode(std::string_view body);
 
 }  // namespace pelmora::reference

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rates/result.h"
+#include "errors/result.h"
 
 namespace pelmora::reference {
 
@@ -59,7 +59,7 @@ public:
     bool ExpectEnd();
 
     std::size_t offset() const { return pos_; }
-    const Error& error() const { return error_; }
+    const errors::Error& error() const { return error_; }
 
 private:
     bool ReadMemberKey(std::string_view& key);
@@ -79,7 +79,7 @@ private:
     std::string buffer_;         // unescaped text of the last string read
     std::size_t depth_ = 0;      // containers open in ReadObject and ReadArray
     std::vector<bool> nesting_;  // SkipValue's open containers: true = object
-    Error error_;
+    errors::Error error_;
 };
 
 template <class OnMember>

@@ -119,11 +119,11 @@ def main():
     source = ("// SPDX-License-Identifier: MIT\n"
               "// Generated from the root bundle at build time by index_roots.py; do not edit.\n"
               '#include "rates/data/root_index.h"\n\n'
-              "namespace pelmora {\nnamespace {\n"
+              "namespace pelmora::rates::data {\nnamespace {\n"
               f"constexpr RootIndexEntry kEntries[{len(entries)}] = {{\n{rows}}};\n"
               "}  // namespace\n\n"
               "std::span<const RootIndexEntry> RootIndex() { return kEntries; }\n\n"
-              "}  // namespace pelmora\n")
+              "}  // namespace pelmora::rates::data\n")
     with open(output + ".tmp", "w", encoding="ascii") as file:
         file.write(source)
     os.replace(output + ".tmp", output)

@@ -10,7 +10,7 @@
 
 #include "rates/data/root_bundle_data.h"
 
-namespace pelmora {
+namespace pelmora::rates::data {
 
 std::string_view RootBundle() {
     using namespace root_bundle_data;
@@ -27,4 +27,4 @@ std::string_view RootBundle() {
     return text ? std::string_view(text.get(), kSize) : std::string_view();
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::rates::data

@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-namespace pelmora {
+namespace pelmora::rates::data {
 
 // The bundle's text, kept for the life of the process once inflated; empty
 // when there was not memory enough to inflate it (a later call tries again).
 std::string_view RootBundle();
 
-}  // namespace pelmora
+}  // namespace pelmora::rates::data

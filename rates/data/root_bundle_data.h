@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
-namespace pelmora::root_bundle_data {
+namespace pelmora::rates::data::root_bundle_data {
 
 extern const std::size_t kSize;
 extern const unsigned char kDeflated[];
 extern const std::size_t kDeflatedSize;
 
-}  // namespace pelmora::root_bundle_data
+}  // namespace pelmora::rates::data::root_bundle_data

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-namespace pelmora {
+namespace pelmora::rates::data {
 
 // The table's text, in the form ParseRootConstraints reads.
 std::string_view RootConstraintsTable();
 
-}  // namespace pelmora
+}  // namespace pelmora::rates::data

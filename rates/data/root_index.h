@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pelmora {
+namespace pelmora::rates::data {
 
 struct RootIndexEntry {
     // X509_NAME_hash_ex of the subject: the name hash of hashed certificate
@@ -22,4 +22,4 @@ struct RootIndexEntry {
 // are left out, byte-identical certificates are listed once.
 std::span<const RootIndexEntry> RootIndex();
 
-}  // namespace pelmora
+}  // namespace pelmora::rates::data

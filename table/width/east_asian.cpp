@@ -10,7 +10,7 @@
 
 #include "text/case_fold.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 namespace {
 
@@ -96,4 +96,4 @@ Mode DecideMode(const EnvLookup& env) {
     return {east_asian, east_asian && modern};
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

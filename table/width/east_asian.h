@@ -5,7 +5,7 @@
 
 #include "table/width/env.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 struct Mode {
     bool east_asian = false;     // ambiguous characters count 2
@@ -15,4 +15,4 @@ struct Mode {
 // Reads PELMORA_EAST_ASIAN, the locale variables and the terminal variables.
 Mode DecideMode(const EnvLookup& env);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

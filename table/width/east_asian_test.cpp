@@ -7,7 +7,7 @@
 
 #include "table/width/fake_env.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 namespace {
 
 using Env = FakeEnv;
@@ -69,4 +69,4 @@ TEST(DecideMode, FollowsOverrideTerminalAndLocale) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -15,7 +15,7 @@
 #include "table/width/tab_width.h"
 #include "text/white_space.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<int> EditorConfigTabWidth(std::string_view dir) {
     return std::nullopt;
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 // Extensions of the source files whose indentation decides the tab width:
 // they qualify .editorconfig sections and make working-directory entries
@@ -36,4 +36,4 @@ std::optional<int> EditorConfigTabWidth(std::string_view dir);
 // The value the text of one .editorconfig gives, capped at kMaxTabWidth.
 std::optional<int> ReadEditorConfig(std::string_view text);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

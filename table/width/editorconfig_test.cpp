@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 namespace {
 
 std::optional<int> Read(const std::string& text) { return ReadEditorConfig(text); }
@@ -58,4 +58,4 @@ TEST(ReadEditorConfig, StopsAtALineOf65536BytesOrMore) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 std::string_view ProcessEnv(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 // Value of the named variable; empty when it is unset.
 using EnvLookup = std::function<std::string_view(const char* name)>;
@@ -14,4 +14,4 @@ using EnvLookup = std::function<std::string_view(const char* name)>;
 // The process environment.
 std::string_view ProcessEnv(const char* name);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string DeleteEscapeSequences(std::string_view text, TabInSequence tab) {
     return kept;
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 // How a tab in a control sequence is read: as itself, which ends the
 // sequence unfinished, or as the spaces it will be expanded to, which are
@@ -18,4 +18,4 @@ enum class TabInSequence { kTab, kSpaces };
 // overlapping. Escapes of other kinds and unfinished sequences stay.
 std::string DeleteEscapeSequences(std::string_view text, TabInSequence tab = TabInSequence::kTab);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 namespace {
 
 struct Case {
@@ -60,4 +60,4 @@ TEST(DeleteEscapeSequences, ReadsATabAsItselfOrAsTheSpacesItBecomes) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -9,7 +9,7 @@
 
 #include "table/width/env.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 using FakeEnv = std::map<std::string, std::string>;
 
@@ -21,4 +21,4 @@ inline EnvLookup LookupIn(const FakeEnv& vars) {
     };
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 std::optional<IntegerText> ParseIntegerText(std::string_view text) {
     bool negative = false;
@@ -31,4 +31,4 @@ std::optional<IntegerText> ParseIntegerText(std::string_view text) {
     return IntegerText{static_cast<std::int32_t>(value), false};
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 struct IntegerText {
     std::int32_t value;  // the nearest end of the range when out_of_range
@@ -17,4 +17,4 @@ struct IntegerText {
 // Nothing for empty text, blanks, or anything but [+-]digits.
 std::optional<IntegerText> ParseIntegerText(std::string_view text);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

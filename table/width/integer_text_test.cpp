@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 namespace {
 
 TEST(ParseIntegerText, AcceptsSignAndDigitsOnly) {
@@ -45,4 +45,4 @@ TEST(ParseIntegerText, SaturatesBeyondTheInt32Range) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

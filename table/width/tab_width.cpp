@@ -17,7 +17,7 @@
 #include "table/width/integer_text.h"
 #include "text/case_fold.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 namespace {
 
@@ -112,4 +112,4 @@ int TabWidth() {
     return width;
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

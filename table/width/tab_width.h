@@ -8,7 +8,7 @@
 
 #include "table/width/env.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 // The widest a tab may be, whatever a setting asks for.
 inline constexpr int kMaxTabWidth = 32;
@@ -28,4 +28,4 @@ int TabWidth();
 // TERM. Without a working directory only the variables count.
 int DecideTabWidth(const EnvLookup& env, const std::optional<std::string>& working_dir);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

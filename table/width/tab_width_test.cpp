@@ -16,7 +16,7 @@
 #include "table/width/editorconfig.h"
 #include "table/width/fake_env.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,4 +169,4 @@ TEST_F(TabWidthDirTest, MissingDirectoryIsNoMatch) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -9,7 +9,7 @@
 #include "text/utf8.h"
 #include "text/width_class.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::optional<std::size_t> SingleLineWidth(std::string_view text) {
     return WidthWithEscapes(text, process_mode, &TabWidth, TabInSequence::kTab);
 }
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

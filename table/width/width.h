@@ -9,7 +9,7 @@
 
 #include "table/width/east_asian.h"
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 
 // Decides East Asian mode (and box-drawing narrowing) from the environment.
 // Called once at start-up, before any text is measured.
@@ -35,4 +35,4 @@ std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_wi
 std::size_t ExpandedDisplayWidth(std::string_view text);
 std::size_t ExpandedDisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width);
 
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

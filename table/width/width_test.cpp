@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace pelmora::width {
+namespace pelmora::table::width {
 namespace {
 
 constexpr Mode kOff{false, false};
@@ -120,4 +120,4 @@ TEST(DisplayWidthProcessMode, UsesTheModeDecidedAtInit) {
 }
 
 }  // namespace
-}  // namespace pelmora::width
+}  // namespace pelmora::table::width

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// The decoded reply of the rate service: the envelope, its rate records and
+// the texts they name, which stay exactly as received (after JSON unescaping).
+#include "rates/query/records.h"
+
+#include <cstring>
+
+namespace pelmora::rates::query {
+namespace {
+
+using ArenaLength = std::uint32_t;
+
+}  // namespace
+
+std::string_view ReplyTexts::Text(TextRef ref) const {
+    if (ref == 0) return {};
+    if (ref < kArenaText) {
+        const std::string_view rest = body_.substr(ref);
+        return rest.substr(0, rest.find('"'));
+    }
+    const char* at = arena_.data() + (ref - kArenaText);
+    ArenaLength length;
+    std::memcpy(&length, at, sizeof length);
+    return {at + sizeof length, length};
+}
+
+ReplyTexts::Kept ReplyTexts::BeginArenaText() {
+    open_ = arena_.size();
+    const ArenaLength unknown = 0;
+    return AppendArenaText(std::string_view(reinterpret_cast<const char*>(&unknown), sizeof unknown));
+}
+
+ReplyTexts::Kept ReplyTexts::AppendArenaText(std::string_view piece) {
+    if (piece.size() > kMaxArenaBytes - arena_.size()) return Kept::kOverCeiling;
+    return arena_.Append(piece) ? Kept::kYes : Kept::kNoMemory;
+}
+
+TextRef ReplyTexts::EndArenaText() {
+    const auto length = static_cast<ArenaLength>(arena_.size() - open_ - sizeof(ArenaLength));
+    std::memcpy(arena_.data() + open_, &length, sizeof length);
+    return kArenaText + static_cast<TextRef>(open_);
+}
+
+}  // namespace pelmora::rates::query
