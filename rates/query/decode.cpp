@@ -111,7 +111,7 @@ struct ValuePath {
 
 // Writes the texts of kept values that had to change into the arena, and
 // remembers why it had to stop when it did.
-class ArenaTarget final : public UnescapedText {
+class ArenaTarget final : public ChangedTextSink {
 public:
     explicit ArenaTarget(ReplyTexts& texts) : texts_(texts) {}
 
@@ -129,18 +129,18 @@ public:
     void Reset() { written_ = false; }
     // After reading it: its ref, in the arena or in the body.
     TextRef RefOf(std::string_view text) const { return written_ ? ref_ : texts_.BodyRef(text); }
-    ReplyTexts::Kept refusal() const { return refusal_; }
+    ReplyTexts::ArenaWrite refusal() const { return refusal_; }
 
 private:
-    bool Check(ReplyTexts::Kept kept) {
+    bool Check(ReplyTexts::ArenaWrite kept) {
         refusal_ = kept;
-        return kept == ReplyTexts::Kept::kYes;
+        return kept == ReplyTexts::ArenaWrite::kWritten;
     }
 
     ReplyTexts& texts_;
     bool written_ = false;
     TextRef ref_ = 0;
-    ReplyTexts::Kept refusal_ = ReplyTexts::Kept::kYes;
+    ReplyTexts::ArenaWrite refusal_ = ReplyTexts::ArenaWrite::kWritten;
 };
 
 class EnvelopeDecoder {
@@ -202,11 +202,11 @@ private:
         arena_.Reset();
         if (!reader_.ReadString(decoded, arena_)) {
             switch (arena_.refusal()) {
-                case ReplyTexts::Kept::kYes: return false;  // a syntax error
-                case ReplyTexts::Kept::kOverCeiling:
+                case ReplyTexts::ArenaWrite::kWritten: return false;  // a syntax error
+                case ReplyTexts::ArenaWrite::kOverCeiling:
                     return FailResource("reply texts larger than " + std::to_string(kMaxArenaBytes) +
                                         " bytes once unescaped");
-                case ReplyTexts::Kept::kNoMemory: return FailResource(errors::OutOfMemory(kTask));
+                case ReplyTexts::ArenaWrite::kNoMemory: return FailResource(errors::OutOfMemory(kTask));
             }
         }
         text = arena_.RefOf(decoded);

@@ -65,7 +65,7 @@ bool JsonReader::PeekValueAfterWhiteSpace(JsonKind& kind) {
     }
 }
 
-bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, UnescapedText& changed) {
+bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, ChangedTextSink& changed) {
     const std::size_t start = pos_ + 1;  // after the opening '"'
     std::size_t run = start;  // first byte not yet written to `changed`
     bool changing = false;
@@ -108,7 +108,7 @@ bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, Unescaped
 }
 
 // Decodes the escape at text_[i] ('\\') into `changed` and moves i past it.
-bool JsonReader::ReadEscape(std::size_t& i, UnescapedText& changed) {
+bool JsonReader::ReadEscape(std::size_t& i, ChangedTextSink& changed) {
     if (i + 1 == text_.size()) return FailEnd();
     char simple = 0;
     switch (text_[i + 1]) {

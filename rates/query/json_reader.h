@@ -21,7 +21,7 @@ std::string_view JsonKindName(JsonKind kind);
 // Where ReadString writes the text of a string that had to change (escapes,
 // bytes replaced by U+FFFD): Begin, then the pieces in order, then End.
 // Append returns false when the text cannot be kept; reading then stops.
-class UnescapedText {
+class ChangedTextSink {
 public:
     virtual bool Begin() = 0;
     virtual bool Append(std::string_view piece) = 0;
@@ -29,12 +29,12 @@ public:
     virtual std::string_view End() = 0;
 
 protected:
-    ~UnescapedText() = default;
+    ~ChangedTextSink() = default;
 };
 
 // A cursor over one JSON text. Every reading call returns false on a syntax
 // error, after which error() tells what and where, and the reader is spent;
-// or when an UnescapedText refused a text, which it then knows.
+// or when an ChangedTextSink refused a text, which it then knows.
 class JsonReader {
 public:
     // Containers nested deeper than this are a syntax error, so that no
@@ -51,7 +51,7 @@ public:
     // the input when the value needs no decoding, otherwise into `changed`,
     // by default a buffer that the next string read reuses.
     bool ReadString(std::string_view& text);
-    bool ReadString(std::string_view& text, UnescapedText& changed);
+    bool ReadString(std::string_view& text, ChangedTextSink& changed);
 
     // Reads a number value and gives its literal text.
     bool ReadNumber(std::string_view& literal);
@@ -89,12 +89,12 @@ private:
     // takes them from where the inline lines left them.
     bool PeekValueAfterWhiteSpace(JsonKind& kind);
     // ReadString from text_[i], the first byte at which a plain run ended.
-    bool ReadStringFrom(std::size_t i, std::string_view& text, UnescapedText& changed);
-    bool ReadMemberKey(std::string_view& key, UnescapedText& changed);
+    bool ReadStringFrom(std::size_t i, std::string_view& text, ChangedTextSink& changed);
+    bool ReadMemberKey(std::string_view& key, ChangedTextSink& changed);
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
     bool ReadSeparator(char close, const char* context, bool& closed);
-    bool ReadEscape(std::size_t& i, UnescapedText& changed);
+    bool ReadEscape(std::size_t& i, ChangedTextSink& changed);
     bool ReadHex4(std::size_t at, char32_t& unit);
     bool ReadLiteral(std::string_view word);
     void SkipWhiteSpace();
@@ -105,7 +105,7 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     // The default place for unescaped text, reused from string to string.
-    class ReusedText final : public UnescapedText {
+    class ReusedText final : public ChangedTextSink {
     public:
         bool Begin() override {
             text_.clear();
@@ -124,7 +124,7 @@ private:
     ReusedText reused_;
 
     // Where a skipped string's changed text goes: nowhere, as nobody reads it.
-    class DroppedText final : public UnescapedText {
+    class DroppedText final : public ChangedTextSink {
     public:
         bool Begin() override { return true; }
         bool Append(std::string_view) override { return true; }
@@ -156,7 +156,7 @@ inline bool JsonReader::PeekValue(JsonKind& kind) {
 
 inline bool JsonReader::ReadString(std::string_view& text) { return ReadString(text, reused_); }
 
-inline bool JsonReader::ReadString(std::string_view& text, UnescapedText& changed) {
+inline bool JsonReader::ReadString(std::string_view& text, ChangedTextSink& changed) {
     // A plain run up to the closing '"': most strings, which change nothing.
     const std::size_t start = pos_ + 1;  // after the opening '"'
     const std::size_t end = text::AsciiRunEnd(text_, start, kStringStops);
@@ -170,7 +170,7 @@ inline bool JsonReader::ReadString(std::string_view& text, UnescapedText& change
 
 // Reads a member's key, its changed text going to `changed`, and the ':'
 // after it.
-inline bool JsonReader::ReadMemberKey(std::string_view& key, UnescapedText& changed) {
+inline bool JsonReader::ReadMemberKey(std::string_view& key, ChangedTextSink& changed) {
     SkipWhiteSpace();
     if (pos_ == text_.size()) return FailEnd();
     if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");

@@ -24,15 +24,15 @@ std::string_view ReplyTexts::Text(TextRef ref) const {
     return {at + sizeof length, length};
 }
 
-ReplyTexts::Kept ReplyTexts::BeginArenaText() {
+ReplyTexts::ArenaWrite ReplyTexts::BeginArenaText() {
     open_ = arena_.size();
     const ArenaLength unknown = 0;
     return AppendArenaText(std::string_view(reinterpret_cast<const char*>(&unknown), sizeof unknown));
 }
 
-ReplyTexts::Kept ReplyTexts::AppendArenaText(std::string_view piece) {
-    if (piece.size() > kMaxArenaBytes - arena_.size()) return Kept::kOverCeiling;
-    return arena_.Append(piece) ? Kept::kYes : Kept::kNoMemory;
+ReplyTexts::ArenaWrite ReplyTexts::AppendArenaText(std::string_view piece) {
+    if (piece.size() > kMaxArenaBytes - arena_.size()) return ArenaWrite::kOverCeiling;
+    return arena_.Append(piece) ? ArenaWrite::kWritten : ArenaWrite::kNoMemory;
 }
 
 TextRef ReplyTexts::EndArenaText() {

@@ -57,9 +57,9 @@ public:
     // A text that had to change is written into the arena piece by piece:
     // Begin, Append each piece, End. The arena passes neither
     // kMaxArenaBytes nor what the system gives.
-    enum class Kept { kYes, kOverCeiling, kNoMemory };
-    Kept BeginArenaText();
-    Kept AppendArenaText(std::string_view piece);
+    enum class ArenaWrite { kWritten, kOverCeiling, kNoMemory };
+    ArenaWrite BeginArenaText();
+    ArenaWrite AppendArenaText(std::string_view piece);
     TextRef EndArenaText();
 
 private:
