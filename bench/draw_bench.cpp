@@ -7,6 +7,7 @@
 
 #include "bench/sample_rates.h"
 #include "table/rate_table/print_table.h"
+#include "table/width/tab_width.h"
 
 namespace pelmora::bench {
 namespace {
@@ -18,7 +19,9 @@ void BM_PrintTable(benchmark::State& state) {
         benchmark::DoNotOptimize(line.data());
         ++lines;
     };
-    for (auto _ : state) table::rate_table::PrintTable(rates, discard);
+    table::width::FixedTabWidth tab_width(table::width::kDefaultTabWidth);
+    const table::width::WidthSettings settings{{}, tab_width};
+    for (auto _ : state) table::rate_table::PrintTable(rates, settings, discard);
     state.SetItemsProcessed(static_cast<int64_t>(lines));
 }
 BENCHMARK(BM_PrintTable)->Arg(25)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -28,11 +28,14 @@ std::string Repeated(std::string_view piece, std::size_t times) {
     return text;
 }
 
+// Texts without tabs, measured as a table outside East Asian mode does.
 void MeasureTexts(benchmark::State& state, const std::vector<std::string>& texts) {
     std::size_t code_points = 0;
     for (const std::string& text : texts) code_points += CodePoints(text);
+    table::width::FixedTabWidth tab_width(table::width::kDefaultTabWidth);
+    const table::width::WidthSettings settings{{}, tab_width};
     for (auto _ : state) {
-        for (const std::string& text : texts) benchmark::DoNotOptimize(table::width::DisplayWidth(text));
+        for (const std::string& text : texts) benchmark::DoNotOptimize(table::width::DisplayWidth(text, settings));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * code_points));
 }

@@ -15,21 +15,24 @@ namespace {
 void LogQueryError(std::string_view message) { LogLine({"获取Halvoran牌价错误：", message, "\r\n"}); }
 
 // The query and its table; why they failed, if they did.
-std::optional<std::string> QueryAndPrint(rates::transport::HttpClient& client) {
+std::optional<std::string> QueryAndPrint(rates::transport::HttpClient& client,
+                                         const table::width::WidthSettings& table_settings) {
     errors::Result<rates::query::RateList> rates = rates::query::GetLatest(client);
     if (!rates.ok()) return rates.error().message;
-    return table::rate_table::PrintTable(rates.value());
+    return table::rate_table::PrintTable(rates.value(), table_settings);
 }
 
 }  // namespace
 
-int RunMainFlow(const Options& options, rates::transport::HttpClient& client) {
+int RunMainFlow(const Options& options, rates::transport::HttpClient& client,
+                const table::width::WidthSettings& table_settings) {
     if (options.author) {
         AuthorInformation();
         return 0;
     }
-    const std::optional<std::string> cause = errors::UnlessBug(
-        [&] { return QueryAndPrint(client); }, [](std::string bug) { return std::optional<std::string>(std::move(bug)); });
+    const std::optional<std::string> cause =
+        errors::UnlessBug([&] { return QueryAndPrint(client, table_settings); },
+                          [](std::string bug) { return std::optional<std::string>(std::move(bug)); });
     if (cause) LogQueryError(*cause);
     return 0;
 }

@@ -5,9 +5,12 @@
 
 #include "cmd/options.h"
 #include "rates/transport/http_client.h"
+#include "table/width/width.h"
 
 namespace pelmora::cmd {
 
-int RunMainFlow(const Options& options, rates::transport::HttpClient& client);
+// The table, if there is one, is measured under `table_settings`.
+int RunMainFlow(const Options& options, rates::transport::HttpClient& client,
+                const table::width::WidthSettings& table_settings);
 
 }  // namespace pelmora::cmd

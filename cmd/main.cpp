@@ -4,16 +4,17 @@
 #include "cmd/flow.h"
 #include "cmd/options.h"
 #include "cmd/standard_streams.h"
+#include "cmd/table_settings.h"
 #include "rates/query/endpoint.h"
 #include "rates/transport/http_client.h"
-#include "table/width/width.h"
 
 int main(int argc, char** argv) {
     using namespace pelmora;
     cmd::OpenClosedStandardStreams();
-    table::width::InitEastAsianMode();
+    const table::width::EastAsianMode east_asian = cmd::EastAsianModeOfProcess();
     cmd::Options options;
     if (const auto status = cmd::ParseCommandLine(argc, argv, options)) return *status;
     rates::transport::HttpClient client(rates::query::TrustedRoots);
-    return cmd::RunMainFlow(options, client);
+    cmd::TabWidthOfProcess tab_width;
+    return cmd::RunMainFlow(options, client, {east_asian, tab_width});
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-int tab_width = 8;
-int FuzzTabWidth() { return tab_width; }
-
 bool IsSubsequence(std::string_view part, std::string_view whole) {
     std::size_t i = 0;
     for (const char c : whole) {
@@ -30,18 +27,21 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    using pelmora::table::width::DisplayWidth;
-    using pelmora::table::width::Mode;
-    tab_width = data[0] % pelmora::table::width::kMaxTabWidth + 1;
+    using namespace pelmora::table::width;
+    const int tab_width = data[0] % kMaxTabWidth + 1;
+    FixedTabWidth tab_width_source(tab_width);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // Escape deletion only ever removes bytes.
-    const std::string kept = pelmora::table::width::DeleteEscapeSequences(text);
+    const std::string kept = DeleteEscapeSequences(text);
     if (!IsSubsequence(kept, text)) std::abort();
 
-    const std::size_t narrow = DisplayWidth(text, Mode{false, false}, &FuzzTabWidth);
-    const std::size_t wide = DisplayWidth(text, Mode{true, false}, &FuzzTabWidth);
-    const std::size_t boxed = DisplayWidth(text, Mode{true, true}, &FuzzTabWidth);
+    constexpr EastAsianMode kNarrow{false, false};
+    constexpr EastAsianMode kWide{true, false};
+    constexpr EastAsianMode kBoxed{true, true};
+    const std::size_t narrow = DisplayWidth(text, {kNarrow, tab_width_source});
+    const std::size_t wide = DisplayWidth(text, {kWide, tab_width_source});
+    const std::size_t boxed = DisplayWidth(text, {kBoxed, tab_width_source});
     // No byte counts more than a tab; ambiguous characters only ever widen,
     // and box-drawing narrowing only ever narrows.
     const std::size_t bound = text.size() * static_cast<std::size_t>(tab_width);
@@ -51,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A text measured with its tabs as their spaces is as wide as the text
     // they expand to, escape sequences with tabs inside included.
     const std::string expanded = pelmora::fuzz::WithTabsExpanded(text, static_cast<std::size_t>(tab_width));
-    for (const Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
-        if (pelmora::table::width::ExpandedDisplayWidth(text, mode, &FuzzTabWidth) !=
-            DisplayWidth(expanded, mode, &FuzzTabWidth)) {
-            std::abort();
-        }
+    for (const EastAsianMode mode : {kNarrow, kWide, kBoxed}) {
+        const WidthSettings settings{mode, tab_width_source};
+        if (ExpandedDisplayWidth(text, settings) != DisplayWidth(expanded, settings)) std::abort();
     }
     return 0;
 }

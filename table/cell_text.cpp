@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "table/width/tab_width.h"
-#include "table/width/width.h"
 #include "text/ascii.h"
 #include "text/white_space.h"
 
@@ -37,28 +35,28 @@ void FormatHeader(std::string& label) {
 
 }  // namespace
 
-std::string PrepareHeaderLabel(std::string_view label) {
+std::string PrepareHeaderLabel(std::string_view label, width::TabWidthSource& tab_width) {
     const std::string_view trimmed = text::TrimWhiteSpace(label);
     std::string prepared;
-    prepared.reserve(static_cast<std::size_t>(ExpandedBytes(trimmed)));
-    AppendExpandingTabs(prepared, trimmed);
+    prepared.reserve(static_cast<std::size_t>(ExpandedBytes(trimmed, tab_width)));
+    AppendExpandingTabs(prepared, trimmed, tab_width);
     FormatHeader(prepared);
     return prepared;
 }
 
-std::uint64_t ExpandedBytes(std::string_view text) {
+std::uint64_t ExpandedBytes(std::string_view text, width::TabWidthSource& tab_width) {
     const auto tabs = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\t'));
     if (tabs == 0) return text.size();
-    return text.size() + tabs * static_cast<std::uint64_t>(width::TabWidth() - 1);
+    return text.size() + tabs * static_cast<std::uint64_t>(tab_width.TabWidth() - 1);
 }
 
-CellLineSize MeasureCellLine(std::string_view line) {
-    return {ExpandedBytes(line), width::ExpandedDisplayWidth(line)};
+CellLineSize MeasureCellLine(std::string_view line, const width::WidthSettings& settings) {
+    return {ExpandedBytes(line, settings.tab_width), width::ExpandedDisplayWidth(line, settings)};
 }
 
-void AppendExpandingTabs(std::string& out, std::string_view text) {
+void AppendExpandingTabs(std::string& out, std::string_view text, width::TabWidthSource& tab_width) {
     for (std::size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t')) {
-        out.append(text.substr(0, tab)).append(static_cast<std::size_t>(width::TabWidth()), ' ');
+        out.append(text.substr(0, tab)).append(static_cast<std::size_t>(tab_width.TabWidth()), ' ');
         text.remove_prefix(tab + 1);
     }
     out.append(text);

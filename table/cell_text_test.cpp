@@ -5,26 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "table/width/tab_width.h"
-#include "table/width/width.h"
+#include "table/width/unasked_tab_width.h"
 
 namespace pelmora::table {
 namespace {
 
-// `before`, the spaces of one tab, then `after`.
-std::string WithTab(std::string_view before, std::string_view after) {
-    std::string text(before);
-    text.append(static_cast<std::size_t>(width::TabWidth()), ' ');
-    return text.append(after);
-}
+// Labels whose tabs, if any, are trimmed away never ask for the tab width.
+width::UnaskedTabWidth no_tab;
+width::FixedTabWidth tab_width_three(3);
 
 TEST(PrepareHeaderLabelTest, LeavesTheRateLabelsUnchanged) {
     for (const std::string_view label : {"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
                                          "现钞卖出价", "发布时间"}) {
-        EXPECT_EQ(PrepareHeaderLabel(label), label);
+        EXPECT_EQ(PrepareHeaderLabel(label, no_tab), label);
     }
 }
 
@@ -53,12 +50,12 @@ TEST(PrepareHeaderLabelTest, TrimsUnicodeWhiteSpaceAndFormats) {
         {"a\nb", "A\nB"},  // split into lines later
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PrepareHeaderLabel(c.label), c.prepared) << c.label;
+        EXPECT_EQ(PrepareHeaderLabel(c.label, no_tab), c.prepared) << c.label;
     }
 }
 
 TEST(PrepareHeaderLabelTest, ExpandsInnerTabsAfterTrimming) {
-    EXPECT_EQ(PrepareHeaderLabel("\ta\tb\t"), WithTab("A", "B"));
+    EXPECT_EQ(PrepareHeaderLabel("\ta\tb\t", tab_width_three), "A   B");
 }
 
 TEST(AppendExpandingTabsTest, EveryTabBecomesTheSameRunOfSpaces) {
@@ -68,31 +65,47 @@ TEST(AppendExpandingTabsTest, EveryTabBecomesTheSameRunOfSpaces) {
     };
     const Case cases[] = {
         {"712.34 \r", "712.34 \r"},
-        {"a\tb", WithTab("a", "b")},
-        {"xa\tb", WithTab("xa", "b")},  // no tab stops: the position does not matter
-        {"\t\t", WithTab("", WithTab("", ""))},
-        {" x\t", WithTab(" x", "")},
-        {"a\t\nb", WithTab("a", "\nb")},
+        {"a\tb", "a   b"},
+        {"xa\tb", "xa   b"},  // no tab stops: the position does not matter
+        {"\t\t", "      "},
+        {" x\t", " x   "},
+        {"a\t\nb", "a   \nb"},
     };
     for (const Case& c : cases) {
         std::string out = "|";
-        AppendExpandingTabs(out, c.text);
+        AppendExpandingTabs(out, c.text, tab_width_three);
         EXPECT_EQ(out, "|" + c.expanded) << c.text;
-        EXPECT_EQ(ExpandedBytes(c.text), c.expanded.size()) << c.text;
+        EXPECT_EQ(ExpandedBytes(c.text, tab_width_three), c.expanded.size()) << c.text;
     }
 }
 
 // A cell line is measured as it will be written, without its tabs being
-// expanded: the same bytes and width as the expanded line, escape sequences
-// with tabs inside included.
+// expanded: the bytes and width of the expanded line, escape sequences with
+// tabs inside included (there the spaces can belong to the sequence).
 TEST(MeasureCellLineTest, MeasuresTabsAsTheirSpaces) {
-    for (const std::string_view line : {"", "a", "\t", "a\tb", "美元\t", "\x1b[\tm", "\x1b[1\t\tm\tx",
-                                        "\x1b[1\tx", "\x1b]0;\t\x07\t", "\x1b[31mred\x1b[0m"}) {
-        std::string expanded;
-        AppendExpandingTabs(expanded, line);
-        const CellLineSize size = MeasureCellLine(line);
-        EXPECT_EQ(size.bytes, expanded.size()) << ::testing::PrintToString(line);
-        EXPECT_EQ(size.width, width::DisplayWidth(expanded)) << ::testing::PrintToString(line);
+    struct Case {
+        std::string_view line;
+        std::uint64_t bytes;
+        std::uint64_t width;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a", 1, 1},
+        {"\t", 3, 3},
+        {"a\tb", 5, 5},
+        {"美元\t", 9, 7},
+        {"\u00b7", 2, 2},                  // ambiguous: two columns in East Asian mode
+        {"\x1b[\tm", 6, 0},               // ESC [, three intermediate spaces, m
+        {"\x1b[1\t\tm\tx", 14, 4},        // the sequence holds six spaces, three stay
+        {"\x1b[1\tx", 7, 0},
+        {"\x1b]0;\t\x07\t", 11, 3},        // deleted with the OSC, the last tab stays
+        {"\x1b[31mred\x1b[0m", 12, 3},
+    };
+    const width::WidthSettings settings{{true, false}, tab_width_three};
+    for (const Case& c : cases) {
+        const CellLineSize size = MeasureCellLine(c.line, settings);
+        EXPECT_EQ(size.bytes, c.bytes) << ::testing::PrintToString(c.line);
+        EXPECT_EQ(size.width, c.width) << ::testing::PrintToString(c.line);
     }
 }
 

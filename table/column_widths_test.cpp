@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/width/unasked_tab_width.h"
 #include "table/width/width.h"
 
 namespace pelmora::table {
@@ -16,9 +17,10 @@ namespace {
 
 using Widths = std::vector<std::uint64_t>;
 
-// Fits one line of cells, measured as the table measures them.
+// Fits one line of cells without tabs, measured as the table measures them.
 void FitLine(ColumnWidths& widths, const std::vector<std::string_view>& line) {
-    for (std::size_t i = 0; i < line.size(); ++i) widths.Fit(i, width::DisplayWidth(line[i]));
+    width::UnaskedTabWidth no_tab;
+    for (std::size_t i = 0; i < line.size(); ++i) widths.Fit(i, width::DisplayWidth(line[i], {{}, no_tab}));
 }
 
 const std::vector<std::string_view> kHeader = {

@@ -28,8 +28,9 @@ void WriteToStdout(std::string_view line) {
     (void)written;
 }
 
-LineDrawer::LineDrawer(std::vector<std::uint64_t> widths, LineSink sink, std::uint64_t line_bytes)
-    : widths_(std::move(widths)), sink_(std::move(sink)) {
+LineDrawer::LineDrawer(std::vector<std::uint64_t> widths, width::TabWidthSource& tab_width, LineSink sink,
+                       std::uint64_t line_bytes)
+    : widths_(std::move(widths)), tab_width_(tab_width), sink_(std::move(sink)) {
     if (line_bytes > line_.max_size()) throw std::length_error("table line longer than a string holds");
     line_.reserve(static_cast<std::size_t>(line_bytes));
 }
@@ -62,14 +63,14 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
         const std::uint64_t room = Room(i, cell_widths[i]);
         if (alignment == Alignment::kLeft) {
             line_ += kPad;
-            AppendExpandingTabs(line_, cells[i]);
+            AppendExpandingTabs(line_, cells[i], tab_width_);
             Pad(room - 1);
         } else {
             // An odd space left over goes to the right of the text.
             const std::uint64_t spare = room - kCellPadding;
             Pad(spare / 2);
             line_ += kPad;
-            AppendExpandingTabs(line_, cells[i]);
+            AppendExpandingTabs(line_, cells[i], tab_width_);
             line_ += kPad;
             Pad(spare - spare / 2);
         }

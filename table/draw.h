@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/width/tab_width.h"
+
 namespace pelmora::table {
 
 // Receives each finished output line, line feed included.
@@ -24,11 +26,13 @@ enum class Alignment { kLeft, kCentre };
 // once as long as the longest line: drawing allocates nothing.
 class LineDrawer {
 public:
-    // `widths` include the pads; each is at least the pads' width.
-    // `line_bytes`: the longest line to be drawn, rules included; throws
-    // std::length_error when no string can hold it, std::bad_alloc when
-    // the memory is refused.
-    LineDrawer(std::vector<std::uint64_t> widths, LineSink sink, std::uint64_t line_bytes);
+    // `widths` include the pads; each is at least the pads' width. A tab
+    // becomes as many spaces as `tab_width` gives, which must outlive the
+    // drawer. `line_bytes`: the longest line to be drawn, rules included;
+    // throws std::length_error when no string can hold it, std::bad_alloc
+    // when the memory is refused.
+    LineDrawer(std::vector<std::uint64_t> widths, width::TabWidthSource& tab_width, LineSink sink,
+               std::uint64_t line_bytes);
 
     // Every rule is the same in this glyph set: top, under the header, bottom.
     void DrawRule();
@@ -49,6 +53,7 @@ private:
     std::uint64_t Room(std::size_t column, std::uint64_t cell_width) const;
 
     std::vector<std::uint64_t> widths_;
+    width::TabWidthSource& tab_width_;
     LineSink sink_;
     std::string line_;
 };

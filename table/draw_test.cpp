@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "table/width/tab_width.h"
 #include "table/width/width.h"
 
 namespace pelmora::table {
@@ -25,22 +24,23 @@ struct Captured {
 
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
+width::FixedTabWidth tab_width_three(3);
+
 // Draws one content line, its cells measured as the table measures them.
 void DrawLine(LineDrawer& drawer, std::span<const std::string_view> cells, Alignment alignment) {
     std::vector<std::uint64_t> widths;
-    for (const std::string_view cell : cells) widths.push_back(width::DisplayWidth(cell));
+    for (const std::string_view cell : cells) widths.push_back(width::DisplayWidth(cell, {{}, tab_width_three}));
     drawer.DrawContentLine(cells, widths, alignment);
 }
 
 TEST(LineDrawerTest, RuleHasAJunctionAroundEveryColumn) {
     Captured out;
-    LineDrawer drawer({6, 2, 3}, out.Sink(), 0);
+    LineDrawer drawer({6, 2, 3}, tab_width_three, out.Sink(), 0);
     drawer.DrawRule();
     EXPECT_EQ(out.lines, (std::vector<std::string>{"+------+--+---+\n"}));
 }
 
 TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
-    const auto tab = static_cast<std::size_t>(width::TabWidth());
     struct Case {
         std::string_view cell;
         std::uint64_t width;
@@ -60,12 +60,12 @@ TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
         {"\x1b[31mred\x1b[0m", 7, Alignment::kLeft, " \x1b[31mred\x1b[0m   "},
         {"\x1b[31mred\x1b[0m", 7, Alignment::kCentre, "  \x1b[31mred\x1b[0m  "},
         // A tab is written as the spaces it was measured as.
-        {"a\tb", tab + 5, Alignment::kLeft, " a" + Spaces(tab) + "b  "},
-        {"\t", tab + 3, Alignment::kCentre, Spaces(tab + 3)},
+        {"a\tb", 8, Alignment::kLeft, " a   b  "},
+        {"\t", 6, Alignment::kCentre, Spaces(6)},
     };
     for (const Case& c : cases) {
         Captured out;
-        LineDrawer drawer({c.width}, out.Sink(), 0);
+        LineDrawer drawer({c.width}, tab_width_three, out.Sink(), 0);
         const std::string_view cells[] = {c.cell};
         DrawLine(drawer, cells, c.alignment);
         EXPECT_EQ(out.lines, (std::vector<std::string>{"|" + c.placed + "|\n"})) << c.cell;
@@ -74,7 +74,7 @@ TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
 
 TEST(LineDrawerTest, HandsOverEachLineWholeAndReusesNothingStale) {
     Captured out;
-    LineDrawer drawer({5, 4}, out.Sink(), 0);
+    LineDrawer drawer({5, 4}, tab_width_three, out.Sink(), 0);
     const std::string_view long_cells[] = {"abc", "de"};
     const std::string_view short_cells[] = {"", "x"};
     DrawLine(drawer, long_cells, Alignment::kLeft);

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The table object: a header prepared when it is set, rows read from their
-// source twice, once to measure every line and once to draw it.
+// The table object: a header prepared when the table is made, rows read from
+// their source twice, once to measure every line and once to draw it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "table/column_widths.h"
 #include "table/draw.h"
 #include "table/table_size.h"
 #include "table/visual_lines.h"
+#include "table/width/width.h"
 
 namespace pelmora::table {
 
@@ -32,58 +33,67 @@ protected:
     ~RowSource() = default;
 };
 
-// What a table holds beyond its rows: the column widths, each row's cell
-// widths when the row is one line without tabs (two bytes a cell), and one
-// line buffer, made once the table is measured, as long as its longest line.
-// Nothing is kept per visual line: drawing measures the lines of any other
-// row again.
-class Table {
+class Table;
+
+// A table measured against its rows, ready to draw them: its column widths,
+// each row's cell widths when the row is one line without tabs (two bytes a
+// cell), and one line buffer as long as its longest line. Only
+// Table::Measure makes one. Nothing is kept per visual line: drawing
+// measures the lines of any other row again.
+class MeasuredTable {
 public:
-    explicit Table(LineSink sink);
-
-    // Prepares the labels at once (trimmed, tab-expanded, formatted).
-    void SetHeader(std::span<const std::string_view> labels);
-
-    // Measures the header and every line of `rows`. False once the table is
-    // sure to be larger than TableSize::kMaxBytes: each line is counted as
-    // it is measured, and the text of a row of several lines (or tabs)
-    // before its lines are, so a table too large ends early. Throws
-    // std::bad_alloc (or a container's std::length_error) when memory runs
-    // out. Nothing has been written then.
-    bool Measure(RowSource& rows);
-
     // Writes the top rule, the header lines (centred), the header rule when
     // there are rows, the row lines (left-aligned) and the bottom rule, from
-    // the same rows that were measured. A table without header and rows
-    // writes nothing. Measuring a cell line that holds an escape sequence
-    // copies it, so memory can run out here too (std::bad_alloc).
-    void Draw(RowSource& rows);
+    // the rows it was measured from. A table without header and rows writes
+    // nothing. Measuring a cell line that holds an escape sequence copies
+    // it, so memory can run out here too (std::bad_alloc).
+    void Draw();
 
 private:
-    // In a row's first slot: the row's cell widths are not kept (it has
-    // several lines, a tab, or a cell too wide for a slot).
-    static constexpr std::uint16_t kNotKept = 0xFFFF;
+    friend class Table;
 
-    template <class Visit>
-    bool ForEachVisualLine(std::span<const std::string_view> texts, bool skip_blank, Visit visit);
-    bool MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots);
-    void MeasureLine(std::span<const std::string_view> line);
+    MeasuredTable(const Table& table, RowSource& rows, std::size_t column_count,
+                  std::unique_ptr<std::uint16_t[]> kept_widths, VisualLines visual_lines,
+                  std::vector<std::uint64_t> line_widths, LineDrawer drawer);
     void DrawLine(std::span<const std::string_view> line, Alignment alignment);
-    void DrawRow(std::span<const std::string_view> texts, const std::uint16_t* slots);
+    void DrawRow(std::span<const std::string_view> texts, const std::uint16_t* kept_widths);
 
-    LineSink sink_;
-    std::vector<std::string> header_;
-    std::vector<std::string_view> header_texts_;
-    std::size_t column_count_ = 0;
-    ColumnWidths widths_{0};
-    TableSize size_;
-    // Per row, each cell's display width, or kNotKept in the first slot.
-    std::unique_ptr<std::uint16_t[]> cell_widths_;
-    // What measuring and drawing reuse from line to line.
+    const Table& table_;
+    RowSource& rows_;
+    std::size_t column_count_;
+    // Per row, each cell's display width, or a mark in the first slot that
+    // the row's widths are not kept.
+    std::unique_ptr<std::uint16_t[]> kept_widths_;
+    // What drawing reuses from line to line, grown while measuring.
     VisualLines visual_lines_;
     std::vector<std::string_view> cells_;
     std::vector<std::uint64_t> line_widths_;
-    std::unique_ptr<LineDrawer> drawer_;
+    LineDrawer drawer_;
+};
+
+// A header and the settings its rows are measured and drawn under.
+class Table {
+public:
+    // Prepares the header labels at once (trimmed, tab-expanded, formatted).
+    // The tab width source of `settings` must outlive the table.
+    Table(LineSink sink, width::WidthSettings settings, std::span<const std::string_view> header_labels);
+
+    // Measures the header and every line of `rows`: the table ready to draw
+    // them, or nothing once it is sure to be larger than
+    // TableSize::kMaxBytes: each line is counted as it is measured, and the
+    // text of a row of several lines (or tabs) before its lines are, so a
+    // table too large ends early. Throws std::bad_alloc (or a container's
+    // std::length_error) when memory runs out. Nothing has been written
+    // then. The table and `rows`, unchanged, must outlive what it returns.
+    [[nodiscard]] std::optional<MeasuredTable> Measure(RowSource& rows) const;
+
+private:
+    friend class MeasuredTable;
+
+    LineSink sink_;
+    width::WidthSettings settings_;
+    std::vector<std::string> header_;
+    std::vector<std::string_view> header_texts_;
 };
 
 }  // namespace pelmora::table

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "table/text_rows.h"
-#include "table/width/tab_width.h"
 #include "table/width/width.h"
 
 namespace pelmora::table {
@@ -19,19 +19,25 @@ namespace {
 using Texts = std::vector<std::string_view>;
 using Lines = std::vector<std::string>;
 
+width::FixedTabWidth tab_width_three(3);
+const width::WidthSettings kNarrow{{false, false}, tab_width_three};
+
 // Draws a table and returns its lines as handed over, after checking that
 // each came whole, ended by one line feed, and that all are equally wide.
-Lines DrawTable(const Texts& header, const std::vector<Texts>& rows) {
+Lines DrawTable(const Texts& header, const std::vector<Texts>& rows, const width::WidthSettings& settings = kNarrow) {
     Lines lines;
-    Table table([&lines](std::string_view line) { lines.emplace_back(line); });
-    table.SetHeader(header);
+    const Table table([&lines](std::string_view line) { lines.emplace_back(line); }, settings, header);
     TextRows source(rows);
-    EXPECT_TRUE(table.Measure(source));
+    std::optional<MeasuredTable> measured = table.Measure(source);
     EXPECT_TRUE(lines.empty());
-    table.Draw(source);
+    if (!measured) {
+        ADD_FAILURE() << "table larger than its limit";
+        return lines;
+    }
+    measured->Draw();
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-        EXPECT_EQ(width::DisplayWidth(line), width::DisplayWidth(lines.front())) << line;
+        EXPECT_EQ(width::DisplayWidth(line, settings), width::DisplayWidth(lines.front(), settings)) << line;
     }
     return lines;
 }
@@ -77,10 +83,34 @@ TEST(TableTest, HeaderIsTrimmedAndFormattedRowsAreNot) {
 }
 
 TEST(TableTest, RowTabsBecomeSpacesAndStay) {
-    const std::string tab(static_cast<std::size_t>(width::TabWidth()), ' ');
     const Lines lines = DrawTable({"a", "b"}, {{"a\t", "b"}});
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[3], "| a" + tab + " | b |\n");
+    EXPECT_EQ(lines[3], "| a    | b |\n");
+}
+
+TEST(TableTest, MeasuresAndDrawsUnderTheGivenEastAsianMode) {
+    // An ambiguous character in a row of several lines, measured again when
+    // drawn, and in a row of one line, whose widths are kept.
+    const std::vector<Texts> rows = {{"\u00b7", "a\n\u00b7"}, {"\u00b7", "x"}};
+    EXPECT_EQ(DrawTable({"a", "b"}, rows, kNarrow), (Lines{
+                                                        "+---+---+\n",
+                                                        "| A | B |\n",
+                                                        "+---+---+\n",
+                                                        "| \u00b7 | a |\n",
+                                                        "|   | \u00b7 |\n",
+                                                        "| \u00b7 | x |\n",
+                                                        "+---+---+\n",
+                                                    }));
+    const width::WidthSettings east_asian{{true, false}, tab_width_three};
+    EXPECT_EQ(DrawTable({"a", "b"}, rows, east_asian), (Lines{
+                                                            "+----+----+\n",
+                                                            "| A  | B  |\n",
+                                                            "+----+----+\n",
+                                                            "| \u00b7 | a  |\n",  // two columns: no space more
+                                                            "|    | \u00b7 |\n",
+                                                            "| \u00b7 | x  |\n",
+                                                            "+----+----+\n",
+                                                        }));
 }
 
 TEST(TableTest, HeaderLinesAreNeverLeftOut) {
@@ -121,10 +151,9 @@ TEST(TableTest, TableLargerThanItsLimitIsMeasuredButNotWritten) {
     for (int i = 0; i < 70000; ++i) many_lines += "a\n";
     const std::string wide(70000, 'x');
     std::vector<std::string> lines;
-    Table table([&lines](std::string_view line) { lines.emplace_back(line); });
-    table.SetHeader(Texts{"a", "b"});
+    const Table table([&lines](std::string_view line) { lines.emplace_back(line); }, kNarrow, Texts{"a", "b"});
     TextRows source({{many_lines, ""}, {"", wide}});
-    EXPECT_FALSE(table.Measure(source));
+    EXPECT_FALSE(table.Measure(source).has_value());
     EXPECT_TRUE(lines.empty());
 }
 
@@ -150,10 +179,9 @@ TEST(TableTest, MeasuringStopsOnceTheTableIsSureToPassItsLimit) {
     std::string many_lines;
     for (int i = 0; i < 70000; ++i) many_lines += "a\n";
     const std::string wide(70000, 'x');
-    Table table([](std::string_view) {});
-    table.SetHeader(Texts{"a", "b"});
+    const Table table([](std::string_view) {}, kNarrow, Texts{"a", "b"});
     CountedRows source({{many_lines, wide}, {"1", "2"}, {"3", "4"}});
-    EXPECT_FALSE(table.Measure(source));
+    EXPECT_FALSE(table.Measure(source).has_value());
     EXPECT_EQ(source.reads, 1u);
 }
 
@@ -163,10 +191,9 @@ TEST(TableTest, TableOfExactlyItsLimitIsAllowed) {
     const auto measure = [](std::size_t row_lines) {
         std::string cell(65531, 'x');
         for (std::size_t i = 1; i < row_lines; ++i) cell += "\ny";
-        Table table([](std::string_view) {});
-        table.SetHeader(Texts{"a"});
+        const Table table([](std::string_view) {}, kNarrow, Texts{"a"});
         TextRows source({{cell}});
-        return table.Measure(source);
+        return table.Measure(source).has_value();
     };
     EXPECT_TRUE(measure(65532));
     EXPECT_FALSE(measure(65533));

@@ -50,18 +50,21 @@ private:
 
 }  // namespace
 
-std::optional<std::string> PrintTable(const rates::query::RateList& rates) { return PrintTable(rates, table::WriteToStdout); }
+std::optional<std::string> PrintTable(const rates::query::RateList& rates, const width::WidthSettings& settings) {
+    return PrintTable(rates, settings, table::WriteToStdout);
+}
 
-std::optional<std::string> PrintTable(const rates::query::RateList& rates, const table::LineSink& sink) {
-    table::Table rate_table(sink);
+std::optional<std::string> PrintTable(const rates::query::RateList& rates, const width::WidthSettings& settings,
+                                      const table::LineSink& sink) {
     RateRows rows(rates);
     const std::optional<std::string> failure = errors::UnlessOutOfMemory(
         [&]() -> std::optional<std::string> {
-            rate_table.SetHeader(kLabels);
-            if (!rate_table.Measure(rows)) {
+            const table::Table rate_table(sink, settings, kLabels);
+            std::optional<table::MeasuredTable> measured = rate_table.Measure(rows);
+            if (!measured) {
                 return "rate table larger than " + std::to_string(table::TableSize::kMaxBytes) + " bytes";
             }
-            rate_table.Draw(rows);
+            measured->Draw();
             return std::nullopt;
         },
         [] { return std::optional<std::string>(errors::OutOfMemory("laying out the rate table")); });

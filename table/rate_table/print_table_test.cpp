@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rates/query/decode.h"
+#include "table/width/unasked_tab_width.h"
 
 namespace pelmora::table::rate_table {
 namespace {
@@ -20,6 +21,11 @@ constexpr std::string_view kNotes =
     "备注：\n"
     "1. 单位：人民币/100外币。\n"
     "2. 本牌价展示的汇率仅供参考，成交价以各地分行实际交易汇率为准。\n";
+
+// Texts without a tab, which never ask for the tab width: a rate table
+// without one never decides it.
+width::UnaskedTabWidth no_tab;
+const width::WidthSettings kSettings{{}, no_tab};
 
 // A record's texts by JSON key; keys left out stay empty.
 using Record = std::map<std::string, std::string>;
@@ -50,7 +56,7 @@ rates::query::RateList Rates(const std::vector<Record>& records) {
 
 std::vector<std::string> PrintLines(const std::vector<Record>& records) {
     std::vector<std::string> lines;
-    EXPECT_EQ(PrintTable(Rates(records), [&lines](std::string_view line) { lines.emplace_back(line); }),
+    EXPECT_EQ(PrintTable(Rates(records), kSettings, [&lines](std::string_view line) { lines.emplace_back(line); }),
               std::nullopt);
     return lines;
 }
@@ -122,7 +128,7 @@ TEST(PrintTableTest, MemoryRunningOutWhileDrawingStopsTheTableWithItsCause) {
             if (lines.size() == failing_line) throw std::bad_alloc();
             lines.emplace_back(line);
         };
-        EXPECT_EQ(PrintTable(rates, sink), "out of memory laying out the rate table");
+        EXPECT_EQ(PrintTable(rates, kSettings, sink), "out of memory laying out the rate table");
         EXPECT_EQ(lines.size(), failing_line);
     }
 }

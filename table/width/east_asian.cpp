@@ -90,7 +90,7 @@ bool IsCjkLocale(const EnvLookup& env) {
 
 }  // namespace
 
-Mode DecideMode(const EnvLookup& env) {
+EastAsianMode DecideEastAsianMode(const EnvLookup& env) {
     const bool modern = IsModernTerminal(env);
     const bool east_asian = Override(env).value_or(!modern && IsCjkLocale(env));
     return {east_asian, east_asian && modern};

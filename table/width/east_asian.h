@@ -7,12 +7,13 @@
 
 namespace pelmora::table::width {
 
-struct Mode {
-    bool east_asian = false;     // ambiguous characters count 2
+struct EastAsianMode {
+    bool on = false;             // ambiguous characters count 2
     bool box_narrowing = false;  // U+2500..U+257F count 1 even so
 };
 
-// Reads PELMORA_EAST_ASIAN, the locale variables and the terminal variables.
-Mode DecideMode(const EnvLookup& env);
+// Reads PELMORA_EAST_ASIAN, the locale variables and the terminal variables
+// through `env`.
+EastAsianMode DecideEastAsianMode(const EnvLookup& env);
 
 }  // namespace pelmora::table::width

@@ -12,7 +12,7 @@ namespace {
 
 using Env = FakeEnv;
 
-Mode Decide(const Env& vars) { return DecideMode(LookupIn(vars)); }
+EastAsianMode Decide(const Env& vars) { return DecideEastAsianMode(LookupIn(vars)); }
 
 struct Case {
     Env env;
@@ -20,7 +20,7 @@ struct Case {
     bool box_narrowing;
 };
 
-TEST(DecideMode, FollowsOverrideTerminalAndLocale) {
+TEST(DecideEastAsianMode, FollowsOverrideTerminalAndLocale) {
     const Case cases[] = {
         {{}, false, false},
         {{{"LANG", "zh_CN.UTF-8"}, {"TERM", "linux"}}, true, false},
@@ -62,8 +62,8 @@ TEST(DecideMode, FollowsOverrideTerminalAndLocale) {
         {{{"PELMORA_EAST_ASIAN", ""}, {"LANG", "ja_JP"}}, true, false},
     };
     for (const Case& c : cases) {
-        const Mode mode = Decide(c.env);
-        EXPECT_EQ(mode.east_asian, c.east_asian) << ::testing::PrintToString(c.env);
+        const EastAsianMode mode = Decide(c.env);
+        EXPECT_EQ(mode.on, c.east_asian) << ::testing::PrintToString(c.env);
         EXPECT_EQ(mode.box_narrowing, c.box_narrowing) << ::testing::PrintToString(c.env);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Environment lookup as a parameter, so start-up decisions can be tested
-// without touching the process environment.
+// Environment lookup as a parameter: the decisions made from variables read
+// them through one, the entry's from the process environment, the tests' from
+// a fixed map.
 #pragma once
 
 #include <functional>
@@ -10,8 +11,5 @@ namespace pelmora::table::width {
 
 // Value of the named variable; empty when it is unset.
 using EnvLookup = std::function<std::string_view(const char* name)>;
-
-// The process environment.
-std::string_view ProcessEnv(const char* name);
 
 }  // namespace pelmora::table::width

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The process-wide tab width: how many spaces a tab in a cell text becomes.
-// Decided at the first call (environment, .editorconfig, project markers).
+// The tab width, how many spaces a tab in a cell text becomes: where a
+// table gets it, and how it is decided from an environment and a directory.
 #pragma once
 
 #include <optional>
@@ -19,13 +19,31 @@ inline constexpr int kVt52TabWidth = 2;
 // When nothing else decides.
 inline constexpr int kDefaultTabWidth = 8;
 
-// 1..kMaxTabWidth. The first call reads the environment and the working directory;
-// later calls return the same value.
-int TabWidth();
+// Where a table's tab width comes from. It is asked only when a tab is
+// measured or expanded, so a source may decide the width at the first tab
+// met (the entry's does, from the environment and the working directory).
+class TabWidthSource {
+public:
+    // 1..kMaxTabWidth, the same at every call.
+    virtual int TabWidth() = 0;
 
-// The decision behind TabWidth: TABWIDTH, TS, VIM_TABSTOP, then .editorconfig
-// files from `working_dir` up, then project markers in `working_dir`, then
-// TERM. Without a working directory only the variables count.
+protected:
+    ~TabWidthSource() = default;
+};
+
+// A tab width given outright.
+class FixedTabWidth final : public TabWidthSource {
+public:
+    explicit FixedTabWidth(int width) : width_(width) {}
+    int TabWidth() override { return width_; }
+
+private:
+    int width_;
+};
+
+// The tab width that TABWIDTH, TS, VIM_TABSTOP, then .editorconfig files
+// from `working_dir` up, then project markers in `working_dir`, then TERM
+// give. Without a working directory only the variables count.
 int DecideTabWidth(const EnvLookup& env, const std::optional<std::string>& working_dir);
 
 }  // namespace pelmora::table::width

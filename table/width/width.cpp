@@ -4,7 +4,6 @@
 #include "table/width/width.h"
 
 #include "table/width/escapes.h"
-#include "table/width/tab_width.h"
 #include "text/ascii_run.h"
 #include "text/utf8.h"
 #include "text/width_class.h"
@@ -13,16 +12,13 @@ namespace pelmora::table::width {
 
 namespace {
 
-// Written once by InitEastAsianMode, before anything is measured.
-Mode process_mode;
-
-std::size_t CodePointWidth(char32_t cp, Mode mode) {
+std::size_t CodePointWidth(char32_t cp, EastAsianMode mode) {
     if (mode.box_narrowing && cp >= 0x2500 && cp <= 0x257F) return 1;
     switch (text::WidthClassOf(cp)) {
         case text::WidthClass::kZero: return 0;
         case text::WidthClass::kNarrow: return 1;
         case text::WidthClass::kWide: return 2;
-        case text::WidthClass::kAmbiguous: return mode.east_asian ? 2 : 1;
+        case text::WidthClass::kAmbiguous: return mode.on ? 2 : 1;
     }
     return 1;
 }
@@ -40,8 +36,10 @@ struct Sum {
 // Printable ASCII, one column a byte, counted a run at a time.
 constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
 
+// The mode comes by value, a copy the loop can keep at hand; the tab width
+// is asked for at each tab.
 template <bool kStopAtEscape, bool kStopAtLineBreakOrTab>
-Sum SumColumns(std::string_view text, Mode mode, TabWidthSource tab_width) {
+Sum SumColumns(std::string_view text, EastAsianMode mode, TabWidthSource& tab_width) {
     Sum sum;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t run_end = text::AsciiRunEnd(text, i, kPrintableAscii);
@@ -56,7 +54,7 @@ Sum SumColumns(std::string_view text, Mode mode, TabWidthSource tab_width) {
                 sum.stop = byte;
                 return sum;
             }
-            if (byte == '\t') sum.columns += static_cast<std::size_t>(tab_width());
+            if (byte == '\t') sum.columns += static_cast<std::size_t>(tab_width.TabWidth());
             ++i;
             continue;
         }
@@ -72,48 +70,38 @@ bool IsLoneAsciiByte(std::string_view text) {
     return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
 }
 
-std::size_t WidthWithEscapes(std::string_view text, Mode mode, TabWidthSource tab_width, TabInSequence tab) {
-    return SumColumns<false, false>(DeleteEscapeSequences(text, tab), mode, tab_width).columns;
+std::size_t WidthWithEscapes(std::string_view text, const WidthSettings& settings, TabInSequence tab) {
+    return SumColumns<false, false>(DeleteEscapeSequences(text, tab), settings.east_asian, settings.tab_width).columns;
 }
 
 // Both widths: a tab counts as many columns as its spaces, alone or not (a
 // text longer than one byte stays so when expanded), so they differ only
 // where an escape sequence reads a tab otherwise than its spaces.
-std::size_t Width(std::string_view text, Mode mode, TabWidthSource tab_width, TabInSequence tab) {
-    if (IsLoneAsciiByte(text)) return text[0] == '\t' ? static_cast<std::size_t>(tab_width()) : 1;
-    const Sum sum = SumColumns<true, false>(text, mode, tab_width);
-    return sum.stop == 0 ? sum.columns : WidthWithEscapes(text, mode, tab_width, tab);
+std::size_t Width(std::string_view text, const WidthSettings& settings, TabInSequence tab) {
+    if (IsLoneAsciiByte(text)) return text[0] == '\t' ? static_cast<std::size_t>(settings.tab_width.TabWidth()) : 1;
+    const Sum sum = SumColumns<true, false>(text, settings.east_asian, settings.tab_width);
+    return sum.stop == 0 ? sum.columns : WidthWithEscapes(text, settings, tab);
 }
 
 }  // namespace
 
-void InitEastAsianMode() { process_mode = DecideMode(ProcessEnv); }
-
-std::size_t DisplayWidth(std::string_view text) {
-    return DisplayWidth(text, process_mode, &TabWidth);
+std::size_t DisplayWidth(std::string_view text, const WidthSettings& settings) {
+    return Width(text, settings, TabInSequence::kTab);
 }
 
-std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width) {
-    return Width(text, mode, tab_width, TabInSequence::kTab);
+std::size_t ExpandedDisplayWidth(std::string_view text, const WidthSettings& settings) {
+    return Width(text, settings, TabInSequence::kSpaces);
 }
 
-std::size_t ExpandedDisplayWidth(std::string_view text) {
-    return ExpandedDisplayWidth(text, process_mode, &TabWidth);
-}
-
-std::size_t ExpandedDisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width) {
-    return Width(text, mode, tab_width, TabInSequence::kSpaces);
-}
-
-std::optional<std::size_t> SingleLineWidth(std::string_view text) {
+std::optional<std::size_t> SingleLineWidth(std::string_view text, const WidthSettings& settings) {
     if (IsLoneAsciiByte(text)) {
         if (text[0] == '\t' || text[0] == '\n') return std::nullopt;
         return 1;
     }
-    const Sum sum = SumColumns<true, true>(text, process_mode, &TabWidth);
+    const Sum sum = SumColumns<true, true>(text, settings.east_asian, settings.tab_width);
     if (sum.stop == 0) return sum.columns;
     if (sum.stop != kEscape || text.find_first_of("\t\n") != std::string_view::npos) return std::nullopt;
-    return WidthWithEscapes(text, process_mode, &TabWidth, TabInSequence::kTab);
+    return WidthWithEscapes(text, settings, TabInSequence::kTab);
 }
 
 }  // namespace pelmora::table::width

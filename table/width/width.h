@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Display width of text in terminal columns, and the process-wide East Asian
-// mode that decides how wide ambiguous characters are.
+// Display width of text in terminal columns, under the East Asian mode and
+// with the tab width that the caller gives.
 #pragma once
 
 #include <cstddef>
@@ -8,31 +8,28 @@
 #include <string_view>
 
 #include "table/width/east_asian.h"
+#include "table/width/tab_width.h"
 
 namespace pelmora::table::width {
 
-// Decides East Asian mode (and box-drawing narrowing) from the environment.
-// Called once at start-up, before any text is measured.
-void InitEastAsianMode();
+// How texts are measured: East Asian mode, and where the width of a tab
+// comes from. The source must outlive every use of the settings.
+struct WidthSettings {
+    EastAsianMode east_asian;
+    TabWidthSource& tab_width;
+};
 
-// Columns that `text` takes on a terminal under the process-wide mode.
+// Columns that `text` takes on a terminal, a tab counting the tab width.
 // Any bytes are accepted; escape sequences count nothing.
-std::size_t DisplayWidth(std::string_view text);
+std::size_t DisplayWidth(std::string_view text, const WidthSettings& settings);
 
-// DisplayWidth(text) for a text without tab and line feed, found in the
-// same pass; nothing for any other text.
-std::optional<std::size_t> SingleLineWidth(std::string_view text);
-
-// Where a tab's width comes from; asked only when a tab is measured.
-using TabWidthSource = int (*)();
-
-// Columns that `text` takes under `mode`, a tab counting `tab_width()`.
-std::size_t DisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width);
+// DisplayWidth for a text without tab and line feed, found in the same
+// pass; nothing for any other text. The tab width is never asked for.
+std::optional<std::size_t> SingleLineWidth(std::string_view text, const WidthSettings& settings);
 
 // DisplayWidth of `text` once each tab is replaced by tab-width spaces,
 // found without replacing them: a tab counts as its spaces, inside an
 // escape sequence too.
-std::size_t ExpandedDisplayWidth(std::string_view text);
-std::size_t ExpandedDisplayWidth(std::string_view text, Mode mode, TabWidthSource tab_width);
+std::size_t ExpandedDisplayWidth(std::string_view text, const WidthSettings& settings);
 
 }  // namespace pelmora::table::width

@@ -5,22 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+#include <string_view>
+
+#include "table/width/unasked_tab_width.h"
 
 namespace pelmora::table::width {
 namespace {
 
-constexpr Mode kOff{false, false};
-constexpr Mode kOn{true, false};
-constexpr Mode kOnNarrowed{true, true};
+constexpr EastAsianMode kOff{false, false};
+constexpr EastAsianMode kOn{true, false};
+constexpr EastAsianMode kOnNarrowed{true, true};
 
-int TabWidthFive() { return 5; }
-
-int TabWidthNotExpected() {
-    ADD_FAILURE() << "tab width asked for a text without a tab";
-    return 8;
-}
+UnaskedTabWidth no_tab;
+FixedTabWidth five(5);
 
 struct Case {
     const char* name;
@@ -33,8 +31,11 @@ class DisplayWidthTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DisplayWidthTest, CountsColumnsInBothModes) {
     const Case& c = GetParam();
-    EXPECT_EQ(DisplayWidth(c.text, kOff, &TabWidthNotExpected), c.off);
-    EXPECT_EQ(DisplayWidth(c.text, kOn, &TabWidthNotExpected), c.on);
+    EXPECT_EQ(DisplayWidth(c.text, {kOff, no_tab}), c.off);
+    EXPECT_EQ(DisplayWidth(c.text, {kOn, no_tab}), c.on);
+    // None of the texts holds a tab or a line feed.
+    EXPECT_EQ(SingleLineWidth(c.text, {kOff, no_tab}), c.off);
+    EXPECT_EQ(SingleLineWidth(c.text, {kOn, no_tab}), c.on);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,40 +84,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CsiWithoutFinalByte", "\x1b[31", 3, 3},
         Case{"OtherEscape", "\x1b(B", 2, 2},
         Case{"DeletionJoinsSequence", "\xe4\x1b[1m\xb8\xad", 2, 2}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(DisplayWidthNarrowing, KeepsOnlyBoxLinesNarrow) {
     const std::string box_lines = "\u2500\u2573";
-    EXPECT_EQ(DisplayWidth(box_lines, kOnNarrowed, &TabWidthNotExpected), 2u);
-    EXPECT_EQ(DisplayWidth(box_lines, kOn, &TabWidthNotExpected), 4u);
-    EXPECT_EQ(DisplayWidth("\u00b7\u2580", kOnNarrowed, &TabWidthNotExpected), 4u);  // not U+2500..U+257F
+    EXPECT_EQ(DisplayWidth(box_lines, {kOnNarrowed, no_tab}), 2u);
+    EXPECT_EQ(DisplayWidth(box_lines, {kOn, no_tab}), 4u);
+    EXPECT_EQ(DisplayWidth("\u00b7\u2580", {kOnNarrowed, no_tab}), 4u);  // not U+2500..U+257F
 }
 
 TEST(DisplayWidthTab, CountsTheTabWidthAloneAndInsideText) {
-    EXPECT_EQ(DisplayWidth("\t", kOff, &TabWidthFive), 5u);
-    EXPECT_EQ(DisplayWidth("a\tb\t", kOff, &TabWidthFive), 12u);
-    EXPECT_EQ(DisplayWidth("\x1b[1m\t", kOff, &TabWidthFive), 5u);
+    EXPECT_EQ(DisplayWidth("\t", {kOff, five}), 5u);
+    EXPECT_EQ(DisplayWidth("a\tb\t", {kOff, five}), 12u);
+    EXPECT_EQ(DisplayWidth("\x1b[1m\t", {kOff, five}), 5u);
+}
+
+TEST(SingleLineWidthTest, GivesNothingForATabOrLineFeedWithoutAskingTheTabWidth) {
+    for (const std::string_view text : {"\t", "\n", "a\tb", "\u00b7\n", "\x1b[1m\t", "\x1b[\tm"}) {
+        EXPECT_EQ(SingleLineWidth(text, {kOn, no_tab}), std::nullopt) << ::testing::PrintToString(text);
+    }
 }
 
 TEST(ExpandedDisplayWidthTest, CountsEachTabAsTheSpacesItBecomes) {
     // Only inside an escape sequence does a tab count otherwise than in
     // DisplayWidth: its spaces can belong to the sequence.
-    EXPECT_EQ(ExpandedDisplayWidth("\t", kOff, &TabWidthFive), 5u);
-    EXPECT_EQ(ExpandedDisplayWidth("a\tb\t", kOff, &TabWidthFive), 12u);
-    EXPECT_EQ(ExpandedDisplayWidth("\x1b[\tm", kOff, &TabWidthFive), 0u);
-    EXPECT_EQ(DisplayWidth("\x1b[\tm", kOff, &TabWidthFive), 7u);
-    EXPECT_EQ(ExpandedDisplayWidth("\u00b7\x1b[1\tq\t", kOn, &TabWidthFive), 7u);
-    EXPECT_EQ(ExpandedDisplayWidth("\u00b7\x1b[1m", kOn, &TabWidthNotExpected), 2u);
-}
-
-TEST(DisplayWidthProcessMode, UsesTheModeDecidedAtInit) {
-    ASSERT_EQ(setenv("PELMORA_EAST_ASIAN", "on", 1), 0);
-    InitEastAsianMode();
-    EXPECT_EQ(DisplayWidth("\u00b7"), 2u);
-    ASSERT_EQ(setenv("PELMORA_EAST_ASIAN", "off", 1), 0);
-    InitEastAsianMode();
-    EXPECT_EQ(DisplayWidth("\u00b7"), 1u);
-    unsetenv("PELMORA_EAST_ASIAN");
+    EXPECT_EQ(ExpandedDisplayWidth("\t", {kOff, five}), 5u);
+    EXPECT_EQ(ExpandedDisplayWidth("a\tb\t", {kOff, five}), 12u);
+    EXPECT_EQ(ExpandedDisplayWidth("\x1b[\tm", {kOff, five}), 0u);
+    EXPECT_EQ(DisplayWidth("\x1b[\tm", {kOff, five}), 7u);
+    EXPECT_EQ(ExpandedDisplayWidth("\u00b7\x1b[1\tq\t", {kOn, five}), 7u);
+    EXPECT_EQ(ExpandedDisplayWidth("\u00b7\x1b[1m", {kOn, no_tab}), 2u);
 }
 
 }  // namespace
