@@ -3,10 +3,8 @@
 // fails: local date and time, then the message.
 #include "cmd/error_line.h"
 
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 
 namespace pelmora::cmd {
@@ -20,28 +18,24 @@ Stamp FormatStamp(const std::tm& local_time) {
     return stamp;
 }
 
-void LogLine(std::initializer_list<std::string_view> pieces) {
+Stamp CurrentStamp() {
     const std::time_t now = std::time(nullptr);
     // localtime_r need not consult TZ by itself; tzset makes it do so.
     tzset();
     std::tm local_time{};
     localtime_r(&now, &local_time);
-    const Stamp stamp = FormatStamp(local_time);
+    return FormatStamp(local_time);
+}
 
-    // Nothing is allocated for the line itself: it may follow running out
-    // of memory.
-    std::array<iovec, kMaxLogPieces + 2> line;
-    std::size_t count = 0;
-    line[count++] = {const_cast<char*>(stamp.bytes.data()), stamp.size};
-    bool ends_in_line_feed = false;
-    for (const std::string_view piece : pieces) {
-        if (piece.empty() || count == line.size() - 1) continue;
-        line[count++] = {const_cast<char*>(piece.data()), piece.size()};
-        ends_in_line_feed = piece.back() == '\n';
+std::string_view LineFeedAfter(std::span<const std::string_view> pieces) {
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (!piece->empty()) return piece->back() == '\n' ? "" : "\n";
     }
-    static const char kLineFeed = '\n';
-    if (!ends_in_line_feed) line[count++] = {const_cast<char*>(&kLineFeed), 1};
-    const ssize_t written = ::writev(STDERR_FILENO, line.data(), static_cast<int>(count));
+    return "\n";
+}
+
+void WriteToStandardError(std::span<const iovec> line) {
+    const ssize_t written = ::writev(STDERR_FILENO, line.data(), static_cast<int>(line.size()));
     (void)written;
 }
 

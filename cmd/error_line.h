@@ -3,10 +3,13 @@
 // fails: local date and time, then the message.
 #pragma once
 
+#include <limits.h>
+#include <sys/uio.h>
+
 #include <array>
 #include <cstddef>
 #include <ctime>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace pelmora::cmd {
@@ -19,13 +22,30 @@ struct Stamp {
 };
 Stamp FormatStamp(const std::tm& local_time);
 
-// The most pieces a message is given in.
-inline constexpr std::size_t kMaxLogPieces = 6;
+// The stamp of the host's current local time, under the zone TZ names.
+Stamp CurrentStamp();
+
+// What ends a message made of `pieces`: a line feed, or nothing when the
+// message already ends in one.
+std::string_view LineFeedAfter(std::span<const std::string_view> pieces);
+
+// Writes `line`, piece after piece, to standard error in one write.
+void WriteToStandardError(std::span<const iovec> line);
 
 // Writes the stamp of the host's current local time, the message made of
-// `pieces` (at most kMaxLogPieces), and a line feed unless the message
-// already ends in one, to standard error in one write, without copying the
-// message.
-void LogLine(std::initializer_list<std::string_view> pieces);
+// `pieces`, and a line feed unless the message already ends in one, to
+// standard error in one write, without copying the message or allocating:
+// the line may follow running out of memory.
+template <class... Pieces>
+void LogLine(const Pieces&... pieces) {
+    // The stamp, each piece and the line feed take one slot of the write.
+    static_assert(sizeof...(Pieces) + 2 <= IOV_MAX, "more pieces than one write takes");
+    const std::array<std::string_view, sizeof...(Pieces)> message = {std::string_view(pieces)...};
+    const Stamp stamp = CurrentStamp();
+    const auto slot = [](std::string_view piece) { return iovec{const_cast<char*>(piece.data()), piece.size()}; };
+    const std::array<iovec, sizeof...(Pieces) + 2> line = {slot(stamp.view()), slot(pieces)...,
+                                                           slot(LineFeedAfter(message))};
+    WriteToStandardError(line);
+}
 
 }  // namespace pelmora::cmd

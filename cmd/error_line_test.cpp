@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace pelmora::cmd {
 namespace {
@@ -28,20 +30,30 @@ TEST(FormatStampTest, PadsEveryField) {
 }
 
 // The line LogLine writes for `pieces`, without its stamp.
-std::string Logged(std::initializer_list<std::string_view> pieces) {
+template <class... Pieces>
+std::string Logged(const Pieces&... pieces) {
     testing::internal::CaptureStderr();
-    LogLine(pieces);
+    LogLine(pieces...);
     const std::string written = testing::internal::GetCapturedStderr();
     return written.substr(std::min(written.size(), FormatStamp(MakeTime(2025, 1, 1, 0, 0, 0)).size));
 }
 
 TEST(LogLineTest, EndsTheLineWithOneLineFeed) {
-    EXPECT_EQ(Logged({"获取Halvoran牌价错误：", "resp code is 1, body is {\"code\":1}", "\r\n"}),
+    EXPECT_EQ(Logged("获取Halvoran牌价错误：", "resp code is 1, body is {\"code\":1}", "\r\n"),
               "获取Halvoran牌价错误：resp code is 1, body is {\"code\":1}\r\n");
-    EXPECT_EQ(Logged({"no line feed"}), "no line feed\n");
-    EXPECT_EQ(Logged({"ends in CR\r"}), "ends in CR\r\n");
-    EXPECT_EQ(Logged({"a\n", ""}), "a\n");
-    EXPECT_EQ(Logged({""}), "\n");
+    EXPECT_EQ(Logged("no line feed"), "no line feed\n");
+    EXPECT_EQ(Logged("ends in CR\r"), "ends in CR\r\n");
+    EXPECT_EQ(Logged("a\n", ""), "a\n");
+    EXPECT_EQ(Logged("a\n", "", "b"), "a\nb\n");
+    EXPECT_EQ(Logged(""), "\n");
+    EXPECT_EQ(Logged(), "\n");
+}
+
+TEST(LogLineTest, WritesEveryPiece) {
+    // More pieces than a message of the tool has, the CR LF last of them.
+    const std::string owned = "string";
+    EXPECT_EQ(Logged("1", "2", "", "3", std::string_view("4"), owned, "5", "6", "7", "\r\n"),
+              "1234string567\r\n");
 }
 
 TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
@@ -49,7 +61,7 @@ TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {
     ASSERT_EQ(setenv("TZ", "XYZ-14", 1), 0);
     const std::time_t before = std::time(nullptr);
     testing::internal::CaptureStderr();
-    LogLine({"failed\r\n"});
+    LogLine("failed\r\n");
     const std::string written = testing::internal::GetCapturedStderr();
     const std::time_t after = std::time(nullptr);
     unsetenv("TZ");

@@ -12,7 +12,7 @@
 namespace pelmora::cmd {
 namespace {
 
-void LogQueryError(std::string_view message) { LogLine({"获取Halvoran牌价错误：", message, "\r\n"}); }
+void LogQueryError(std::string_view message) { LogLine("获取Halvoran牌价错误：", message, "\r\n"); }
 
 // The query and its table; why they failed, if they did.
 std::optional<std::string> QueryAndPrint(rates::transport::HttpClient& client,
