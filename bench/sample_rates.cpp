@@ -28,7 +28,9 @@ std::string SampleBody(std::size_t count) {
     }
     std::string body;
     std::array<char, 1 << 16> buffer;
-    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) body.append(buffer.data(), n);
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) {
+        body.append(buffer.data(), static_cast<std::size_t>(n));
+    }
     close(fd);
     return body;
 }

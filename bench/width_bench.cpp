@@ -37,7 +37,7 @@ void MeasureTexts(benchmark::State& state, const std::vector<std::string>& texts
     for (auto _ : state) {
         for (const std::string& text : texts) benchmark::DoNotOptimize(table::width::DisplayWidth(text, settings));
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * code_points));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code_points));
 }
 
 void BM_DisplayWidthMixedLine(benchmark::State& state) {
