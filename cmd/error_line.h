@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <ctime>
 #include <span>
@@ -37,6 +38,7 @@ void WriteToStandardError(std::span<const iovec> line);
 // standard error in one write, without copying the message or allocating:
 // the line may follow running out of memory.
 template <class... Pieces>
+    requires(std::convertible_to<const Pieces&, std::string_view> && ...)
 void LogLine(const Pieces&... pieces) {
     // The stamp, each piece and the line feed take one slot of the write.
     static_assert(sizeof...(Pieces) + 2 <= IOV_MAX, "more pieces than one write takes");
