@@ -30,7 +30,7 @@ void WriteToStdout(std::string_view line) {
 
 LineDrawer::LineDrawer(std::vector<std::uint64_t> widths, width::TabWidthSource& tab_width, LineSink sink,
                        std::uint64_t line_bytes)
-    : widths_(std::move(widths)), tab_width_(tab_width), sink_(std::move(sink)) {
+    : widths_(std::move(widths)), sink_(std::move(sink)), tab_width_(tab_width) {
     if (line_bytes > line_.max_size()) throw std::length_error("table line longer than a string holds");
     line_.reserve(static_cast<std::size_t>(line_bytes));
 }

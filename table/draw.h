@@ -53,9 +53,9 @@ private:
     std::uint64_t Room(std::size_t column, std::uint64_t cell_width) const;
 
     std::vector<std::uint64_t> widths_;
-    width::TabWidthSource& tab_width_;
     LineSink sink_;
     std::string line_;
+    width::TabWidthSource& tab_width_;
 };
 
 }  // namespace pelmora::table
