@@ -7,7 +7,7 @@
 #
 # For each build directory (default: build, build-armhf, build-aarch64, those
 # that hold a pelmora) it prints the size of the stripped executable against
-# its architecture's target (x86-64 4,000,000 bytes, ARMv7 2,500,000), then
+# its architecture's target (target_bytes below), then
 # links it once more without stripping and with a link map (the directory's
 # own link command, so nothing in the build changes) and prints:
 #   - the bytes each library contributes (libcrypto.a, libstdc++.a, ...),

@@ -362,9 +362,9 @@ log "building curl $curl_up"
         grep -Fq "$value" <(grep -E "^#define $name[[:space:]]" "$file") ||
             die "the curl patch '$name = $value' did not apply to $file of curl $curl_up"
     }
-    # The reply header block may be as large as 10 MiB, one line included,
-    # and hold any number of fields within that size (pelmora's own limit,
-    # ReplyFraming::kMaxHeaderBytes, is the one that applies).
+    # The reply header block may be as large as pelmora's own limit,
+    # ReplyFraming::kMaxHeaderBytes, the one that applies, one line included,
+    # and hold any number of fields within that size.
     header_limit='(10*1024*1024)'
     patch_define lib/http.h MAX_HTTP_RESP_HEADER_SIZE "$header_limit"
     patch_define lib/http.h MAX_HTTP_RESP_HEADER_COUNT "$header_limit"
@@ -378,7 +378,7 @@ log "building curl $curl_up"
     # proxies, cookies, authentication, other protocols, HTTP/2 or 3, IDN,
     # PSL, netrc, alt-svc, HSTS, DoH. pelmora decodes gzip itself, so libcurl
     # goes without zlib. Verbose strings stay: without them libcurl's error
-    # texts lose the system's reason (see DEVELOPERS.md).
+    # texts lose the system's reason (see docs/build.md).
     CFLAGS="-Os $sections $no_unwind -ffile-prefix-map=$PWD=curl $cross_flags" \
     PKG_CONFIG=false ./configure "${host_opt[@]}" --prefix=/usr/local \
         --disable-shared --enable-static --with-pic \

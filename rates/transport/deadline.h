@@ -21,7 +21,7 @@ struct Deadline {
     std::chrono::milliseconds Left() const {
         return std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now());
     }
-    // "deadline of 5 s exceeded <while>".
+    // "deadline of <span> s exceeded <when>".
     std::string Exceeded(std::string_view when) const {
         return "deadline of " + std::to_string(span.count()) + " s exceeded " + std::string(when);
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The process's one HTTPS client: HTTP/1.1 over TLS 1.2/1.3 with the built-in
-// trust store, one 5-second deadline, redirects, gzip, no proxy, no cookies.
+// trust store, one deadline (kTimeout), redirects, gzip, no proxy, no cookies.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The reply's header block, line by line: status lines of interim and final
-// replies, the fields that frame the reply, and the 10 MiB limit. Pure logic.
+// replies, the fields that frame the reply, and its size limit. Pure logic.
 #include "rates/transport/reply_framing.h"
 
 #include <charconv>
