@@ -16,6 +16,11 @@ if [ "$(id -u)" = 0 ]; then
     export PELMORA_REQUIRE_ROOT_SUITES=1
 fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The micro-benchmarks and the floor peer of bench/compare.sh, built but not
+# run, so that they cannot rot.
+tools/setup.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON -DPELMORA_BENCH=ON -DPELMORA_TESTS=OFF
+cmake --build build-bench -j"$(nproc)" --target pelmora-bench floor_peer
 # The native release archive, Debian package and source archive, made in a
 # scratch directory: the source archive builds the same executable, every
 # component of the link has its licence texts and Debian sources, the package
