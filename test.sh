@@ -22,14 +22,17 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 # (all under build/) gives one, and the override holds a value that is no
 # switch, so that a CJK locale outside a modern terminal turns East Asian mode
 # on. The table is given its settings, so none of this reaches a unit test.
-# The unit tests are the GoogleTest cases, named Suite.Test: no other test's
-# name holds a dot.
 hostile_editorconfig=build/.editorconfig
 trap 'rm -f "$hostile_editorconfig"' EXIT
 printf '[*]\ntab_width = 5\n' >"$hostile_editorconfig"
 env -i PATH="$PATH" HOME="$HOME" TABWIDTH=+0 TS=-4 VIM_TABSTOP=' 6' LANG=zh_TW.Big5 TERM=vt52 \
-    PELMORA_EAST_ASIAN=2 ctest --test-dir build --output-on-failure -j"$(nproc)" -R '\.'
+    PELMORA_EAST_ASIAN=2 ctest --test-dir build --output-on-failure -j"$(nproc)" -L unit
 rm -f "$hostile_editorconfig"
+# The micro-benchmarks and the floor peer of bench/compare.sh, built but not
+# run, so that they cannot rot.
+tools/setup.sh bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON -DPELMORA_BENCH=ON -DPELMORA_TESTS=OFF
+cmake --build build-bench -j"$(nproc)" --target pelmora-bench floor_peer
 # The native release archive, Debian package and source archive, made in a
 # scratch directory: the source archive builds the same executable, every
 # component of the link has its licence texts and Debian sources, the package

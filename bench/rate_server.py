@@ -11,6 +11,7 @@
 # ends.
 import argparse
 import gzip
+import itertools
 import json
 import os
 import signal
@@ -25,6 +26,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
 from pki import Pki  # noqa: E402
 from sample_rates import sample_body  # noqa: E402
+from server_thread import take_until  # noqa: E402
 
 MAX_CONNECTIONS = 5000
 MAX_REQUESTS_PER_CONNECTION = 32
@@ -75,17 +77,18 @@ def serve_connection(context, sock, plain, packed):
 
 
 def accept_loop(listener, context, plain, packed, deadline):
-    for _ in range(MAX_CONNECTIONS):
-        while time.monotonic() < deadline:
-            try:
-                sock, _ = listener.accept()
-                break
-            except TimeoutError:
-                continue
-        else:
-            return
+    """Serves each connection on a thread of its own, MAX_CONNECTIONS of them
+    at the most, until `deadline`."""
+    enough = threading.Event()
+    accepted = itertools.count(1)
+
+    def serve(sock):
         threading.Thread(target=serve_connection, args=(context, sock, plain, packed),
                          daemon=True).start()
+        if next(accepted) == MAX_CONNECTIONS:
+            enough.set()
+
+    take_until(lambda: listener.accept()[0], serve, enough, deadline)
 
 
 def main():

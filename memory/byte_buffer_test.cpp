@@ -70,7 +70,7 @@ TEST(ByteBufferTest, MovingHandsOverTheBytesWithoutCopying) {
     const char* bytes = first.data();
     ByteBuffer second(std::move(first));
     EXPECT_EQ(second.data(), bytes);
-    EXPECT_EQ(first.size(), 0u);
+    EXPECT_EQ(first.size(), 0u);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): what a move leaves
     ByteBuffer third;
     ASSERT_TRUE(third.Append("old"));
     third = std::move(second);

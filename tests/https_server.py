@@ -11,6 +11,7 @@ import time
 from dataclasses import dataclass, field
 
 from client_hello import parse_client_hello
+from server_thread import ServerThread, take_until
 
 # Every server stops by itself after this long, whatever the test does.
 LIFETIME = 60.0
@@ -100,13 +101,14 @@ class Connection:
     outside_tls: bytes = b""
 
 
-class HttpsServer:
+class HttpsServer(ServerThread):
     """Serves `respond` (a Reply, or a function from Request to Reply) over TLS
     with `credential`'s chain, on `address` (127.0.0.1 or ::1); the origin
     names `host`. Use as a context manager."""
 
     def __init__(self, credential, respond, tls_versions=None, ciphers=None, group=None,
                  address="127.0.0.1", host="localhost"):
+        super().__init__()
         self._respond = respond if callable(respond) else (lambda request: respond)
         self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._context.load_cert_chain(credential.chain, credential.key)
@@ -127,15 +129,6 @@ class HttpsServer:
         self._sockets = []
         self._threads = []
         self._request_count = 0
-        self._stopping = threading.Event()
-        self._acceptor = threading.Thread(target=self._accept_loop, daemon=True)
-
-    def __enter__(self):
-        self._acceptor.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
     def url(self, path):
         return self.origin + path
@@ -150,9 +143,7 @@ class HttpsServer:
         with self._lock:
             return [r for c in self._connections for r in c.requests]
 
-    def stop(self):
-        self._stopping.set()
-        self._acceptor.join(5)
+    def _close(self):
         with self._lock:
             for sock in self._sockets:
                 try:
@@ -167,7 +158,7 @@ class HttpsServer:
             with self._lock:
                 self._connections.append(Connection())
 
-    def _accept_loop(self):
+    def _run(self):
         _accept_until(self._listener, self._stopping, self._take)
         self._stopping.set()
 
@@ -297,25 +288,18 @@ def _read_request(receive, pending):
     return request, pending[head_end + body_length:]
 
 
-class TcpTrap:
+class TcpTrap(ServerThread):
     """A plain TCP listener that only counts the connections made to it and
     holds them open without a word, like an unresponsive proxy."""
 
     def __init__(self):
+        super().__init__()
         self._listener = socket.create_server(("127.0.0.1", 0))
         self._listener.settimeout(0.1)
         self.port = self._listener.getsockname()[1]
         self._held = []
-        self._stopping = threading.Event()
-        self._thread = threading.Thread(target=self._accept_loop, daemon=True)
 
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._stopping.set()
-        self._thread.join(5)
+    def _close(self):
         self._held += _accept_pending(self._listener)
         for sock in self._held:
             sock.close()
@@ -324,7 +308,7 @@ class TcpTrap:
     def connection_count(self):
         return len(self._held)
 
-    def _accept_loop(self):
+    def _run(self):
         _accept_until(self._listener, self._stopping, self._hold)
 
     def _hold(self, sock):
@@ -337,15 +321,7 @@ class TcpTrap:
 def _accept_until(listener, stopping, take):
     """Hands each connection made to `listener` (with a short accept time-out)
     to `take` until `stopping` is set or the server's lifetime is over."""
-    deadline = time.monotonic() + LIFETIME
-    while not stopping.is_set() and time.monotonic() < deadline:
-        try:
-            sock, _ = listener.accept()
-        except TimeoutError:
-            continue
-        except OSError:
-            break
-        take(sock)
+    take_until(lambda: listener.accept()[0], take, stopping, time.monotonic() + LIFETIME)
 
 
 def _accept_pending(listener):

@@ -9,6 +9,8 @@ import socket
 import struct
 import threading
 
+from server_thread import ServerThread, take_until
+
 TYPES = {1: "A", 28: "AAAA"}
 NXDOMAIN = 3
 
@@ -38,11 +40,12 @@ def _question(packet):
     return ".".join(labels), qtype, at + 5
 
 
-class NameServer:
+class NameServer(ServerThread):
     """`records` maps names to their addresses (IPv4 and IPv6 texts). Use as a
     context manager; `address` goes into resolv.conf."""
 
     def __init__(self, records=None, silent=False):
+        super().__init__()
         self._records = {name.lower(): [ipaddress.ip_address(a) for a in addresses]
                          for name, addresses in (records or {}).items()}
         self._silent = silent
@@ -51,16 +54,8 @@ class NameServer:
         self.address = self._sock.getsockname()[0]
         self._lock = threading.Lock()
         self._questions = []
-        self._stopping = threading.Event()
-        self._thread = threading.Thread(target=self._serve, daemon=True)
 
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._stopping.set()
-        self._thread.join(5)
+    def _close(self):
         self._sock.close()
 
     @property
@@ -69,22 +64,19 @@ class NameServer:
         with self._lock:
             return list(self._questions)
 
-    def _serve(self):
-        while not self._stopping.is_set():
-            try:
-                packet, peer = self._sock.recvfrom(4096)
-            except TimeoutError:
-                continue
-            except OSError:
-                return
-            try:
-                name, qtype, end = _question(packet)
-            except (IndexError, struct.error):
-                continue
-            with self._lock:
-                self._questions.append((name, TYPES.get(qtype, str(qtype))))
-            if not self._silent:
-                self._sock.sendto(self._answer(packet, name, qtype, end), peer)
+    def _run(self):
+        take_until(lambda: self._sock.recvfrom(4096), self._take, self._stopping)
+
+    def _take(self, datagram):
+        packet, peer = datagram
+        try:
+            name, qtype, end = _question(packet)
+        except (IndexError, struct.error):
+            return
+        with self._lock:
+            self._questions.append((name, TYPES.get(qtype, str(qtype))))
+        if not self._silent:
+            self._sock.sendto(self._answer(packet, name, qtype, end), peer)
 
     def _answer(self, packet, name, qtype, end):
         addresses = self._records.get(name)

@@ -41,6 +41,8 @@ TEST(QuoteTest, EscapesWhatIsNotPrintable) {
 TEST(EscapeUnprintableTest, EscapesLikeQuoteButAddsNoQuotes) {
     EXPECT_EQ(EscapeUnprintable("Could not resolve host: fx.example"), "Could not resolve host: fx.example");
     EXPECT_EQ(EscapeUnprintable("a \"b\" c\\d"), "a \"b\" c\\d");
+    // A right-to-left override, written as escapes, is part of the input.
+    // NOLINTNEXTLINE(misc-misleading-bidirectional)
     EXPECT_EQ(EscapeUnprintable("(\x1b]0;t\x07\r\xE2\x80\xAE\xFF) found"), R"((\x1b]0;t\a\r\u202e\xff) found)");
 }
 

@@ -6,6 +6,7 @@
 #   tools/setup.sh aarch64  the AArch64 cross toolchain and user-mode emulation
 #   tools/setup.sh bench  Google Benchmark, curl, GNU time, jq and column
 #   tools/setup.sh fuzz   clang with its sanitizer and libFuzzer runtimes
+#   tools/setup.sh tidy   clang and clang-tidy (tools/tidy.sh)
 #   tools/setup.sh release  git (the source archive) and lintian (the packages' check)
 set -euo pipefail
 
@@ -15,6 +16,7 @@ declare -A groups=(
     [aarch64]="g++-aarch64-linux-gnu qemu-user-static"
     [bench]="libbenchmark-dev curl time jq bsdextrautils"
     [fuzz]="clang libclang-rt-14-dev"
+    [tidy]="clang clang-tidy"
     [release]="git lintian"
 )
 wanted=()

@@ -24,7 +24,8 @@ struct UtcTime {
     int minute = 0;
     int second = 0;
 
-    auto operator<=>(const UtcTime&) const = default;
+    // clang-tidy 14 takes the 0 that the defaulted comparison is compared with for a null pointer.
+    auto operator<=>(const UtcTime&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 using Sha256 = std::array<std::uint8_t, 32>;
