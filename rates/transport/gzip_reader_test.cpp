@@ -179,7 +179,7 @@ struct Member {
     unsigned flags = 0;
     std::string extra, name, comment;
     std::string text = "{\"code\":0,\"data\":[]}";
-    int header_crc_error = 0, data_crc_error = 0, size_error = 0;
+    std::uint32_t header_crc_error = 0, data_crc_error = 0, size_error = 0;
     char method = 8;
 
     std::string Bytes() const {

@@ -67,7 +67,7 @@ void BuildHeaderLines(HttpMethod method, const HeaderFields& header, bool asks_g
 
 // One request and its reply, as the transfer callbacks see them.
 struct Exchange {
-    Exchange(bool asks_gzip, const Deadline& deadline) : framing(asks_gzip), deadline(deadline) {}
+    Exchange(bool asks_gzip, const Deadline& transfer_deadline) : framing(asks_gzip), deadline(transfer_deadline) {}
 
     ReplyFraming framing;
     ReplyBody body;
