@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only those that are missing.
-#   tools/setup.sh base   compilers, CMake, GoogleTest, Python, openssl tool, GNU time
+#   tools/setup.sh base   compilers, CMake, GoogleTest, Python, openssl tool, GNU time, clang-format
 #   tools/setup.sh armhf  the ARMv7 cross toolchain and user-mode emulation
 #   tools/setup.sh aarch64  the AArch64 cross toolchain and user-mode emulation
 #   tools/setup.sh bench  Google Benchmark, curl, GNU time, jq and column
@@ -11,7 +11,7 @@
 set -euo pipefail
 
 declare -A groups=(
-    [base]="build-essential cmake pkg-config perl dpkg-dev xz-utils ca-certificates python3 libgtest-dev openssl time"
+    [base]="build-essential cmake pkg-config perl dpkg-dev xz-utils ca-certificates python3 libgtest-dev openssl time clang-format-14"
     [armhf]="g++-arm-linux-gnueabihf qemu-user-static"
     [aarch64]="g++-aarch64-linux-gnu qemu-user-static"
     [bench]="libbenchmark-dev curl time jq bsdextrautils"

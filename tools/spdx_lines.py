@@ -18,7 +18,7 @@ LINE = "SPDX-License-Identifier: MIT"
 # The comment that carries the line, by file name.
 COMMENTS = [
     (("*.c", "*.cpp", "*.h", "*.h.in"), "// "),
-    (("*.py", "*.sh", "*.cmake", "CMakeLists.txt", "*.lintian-overrides", ".ci/run", ".clang-tidy"), "# "),
+    (("*.py", "*.sh", "*.cmake", "CMakeLists.txt", "*.lintian-overrides", ".ci/run", ".clang-tidy", ".clang-format"), "# "),
     (("*.1",), '.\\" '),
 ]
 # Data, documents and licence texts: no line; nor changes to other projects'
