@@ -33,12 +33,15 @@ std::string_view LineFeedAfter(std::span<const std::string_view> pieces);
 // Writes `line`, piece after piece, to standard error in one write.
 void WriteToStandardError(std::span<const iovec> line);
 
+// What an error line is made of: anything else fails where it is called.
+template <class Piece>
+concept TextPiece = std::convertible_to<const Piece&, std::string_view>;
+
 // Writes the stamp of the host's current local time, the message made of
 // `pieces`, and a line feed unless the message already ends in one, to
 // standard error in one write, without copying the message or allocating:
 // the line may follow running out of memory.
-template <class... Pieces>
-    requires(std::convertible_to<const Pieces&, std::string_view> && ...)
+template <TextPiece... Pieces>
 void LogLine(const Pieces&... pieces) {
     // The stamp, each piece and the line feed take one slot of the write.
     static_assert(sizeof...(Pieces) + 2 <= IOV_MAX, "more pieces than one write takes");
