@@ -14,7 +14,8 @@ namespace pelmora::bench {
 namespace {
 
 constexpr std::string_view kMixed =
-    "美元 USD 712.34 欧元 EUR 821.57 👍🏽 日元…·“JPY” 4.61 🇭🇰 港币 e\u0301te\u0301 ｱｲ 2025-11-04 ";
+    "美元 USD 712.34 欧元 EUR 821.57 👍🏽 日元…·“JPY” 4.61 🇭🇰 港币 e\u0301te\u0301 ｱｲ "
+    "2025-11-04 ";
 
 std::size_t CodePoints(std::string_view text) {
     std::size_t count = 0;
@@ -40,9 +41,7 @@ void MeasureTexts(benchmark::State& state, const std::vector<std::string>& texts
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code_points));
 }
 
-void BM_DisplayWidthMixedLine(benchmark::State& state) {
-    MeasureTexts(state, {Repeated(kMixed, 64)});
-}
+void BM_DisplayWidthMixedLine(benchmark::State& state) { MeasureTexts(state, {Repeated(kMixed, 64)}); }
 BENCHMARK(BM_DisplayWidthMixedLine);
 
 void BM_DisplayWidthColouredLine(benchmark::State& state) {
@@ -52,8 +51,8 @@ BENCHMARK(BM_DisplayWidthColouredLine);
 
 // What the rate table measures: many short cells, mostly ASCII.
 void BM_DisplayWidthTableCells(benchmark::State& state) {
-    MeasureTexts(state, {"美元", "USD", "712.34", "706.54", "715.34", "715.34",
-                         "2025-11-04 10:30:00", "马来西亚林吉特", "MYR", "", "4.61"});
+    MeasureTexts(state, {"美元", "USD", "712.34", "706.54", "715.34", "715.34", "2025-11-04 10:30:00", "马来西亚林吉特",
+                         "MYR", "", "4.61"});
 }
 BENCHMARK(BM_DisplayWidthTableCells);
 

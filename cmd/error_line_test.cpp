@@ -52,8 +52,7 @@ TEST(LogLineTest, EndsTheLineWithOneLineFeed) {
 TEST(LogLineTest, WritesEveryPiece) {
     // More pieces than a message of the tool has, the CR LF last of them.
     const std::string owned = "string";
-    EXPECT_EQ(Logged("1", "2", "", "3", std::string_view("4"), owned, "5", "6", "7", "\r\n"),
-              "1234string567\r\n");
+    EXPECT_EQ(Logged("1", "2", "", "3", std::string_view("4"), owned, "5", "6", "7", "\r\n"), "1234string567\r\n");
 }
 
 TEST(LogLineTest, WritesLocalTimeUnderTheZoneInTz) {

@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::string_view kHelp = "Usage of ./pelmora:\n  -author\n    \t\n";
 
-std::string Failure(std::string_view message) {
-    return std::string(message) + "\n" + std::string(kHelp);
-}
+std::string Failure(std::string_view message) { return std::string(message) + "\n" + std::string(kHelp); }
 
 struct OptionCase {
     std::vector<std::string_view> args;

@@ -24,7 +24,8 @@ void CheckUtf8(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    const pelmora::errors::Result<pelmora::rates::query::GetLatestBody> decoded = pelmora::rates::query::DecodeGetLatestBody(body);
+    const pelmora::errors::Result<pelmora::rates::query::GetLatestBody> decoded =
+        pelmora::rates::query::DecodeGetLatestBody(body);
     if (!decoded.ok()) {
         if (decoded.error().message.empty()) std::abort();
         return 0;

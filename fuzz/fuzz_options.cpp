@@ -56,7 +56,8 @@ std::string Unquote(std::string_view quoted) {
         if (++i == inner.size()) std::abort();
         const char kind = inner[i++];
         switch (kind) {
-            case '"': case '\\': original += kind; break;
+            case '"':
+            case '\\': original += kind; break;
             case 'a': original += '\a'; break;
             case 'b': original += '\b'; break;
             case 'f': original += '\f'; break;
@@ -81,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string_view> args = pelmora::fuzz::SplitAtNul(input);
     const std::string_view program = args.front();
-    const pelmora::cmd::ParseOutcome outcome =
-        pelmora::cmd::ParseOptions(program, std::span(args).subspan(1));
+    const pelmora::cmd::ParseOutcome outcome = pelmora::cmd::ParseOptions(program, std::span(args).subspan(1));
     const std::string help = "Usage of " + std::string(program) + ":\n  -author\n    \t\n";
     if (!outcome.exit_status) {
         if (!outcome.stderr_text.empty()) std::abort();

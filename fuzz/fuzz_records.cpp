@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    const pelmora::errors::Result<pelmora::rates::query::GetLatestBody> kept = pelmora::rates::query::DecodeGetLatestBody(body);
+    const pelmora::errors::Result<pelmora::rates::query::GetLatestBody> kept =
+        pelmora::rates::query::DecodeGetLatestBody(body);
     const pelmora::errors::Result<pelmora::reference::Envelope> expected = pelmora::reference::Decode(body);
     if (kept.ok() != expected.ok()) std::abort();
     if (!kept.ok()) {

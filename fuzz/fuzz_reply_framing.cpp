@@ -42,8 +42,13 @@ Verdict Read(bool asks_gzip, const std::vector<std::string_view>& pieces) {
         step = framing.Take(std::string_view(copy.get(), piece.size()));
         if (step != ReplyFraming::Step::kMore) break;
     }
-    return {step, framing.status(), framing.location(), framing.inflate(), framing.content_length(),
-            framing.header_complete(), framing.error()};
+    return {step,
+            framing.status(),
+            framing.location(),
+            framing.inflate(),
+            framing.content_length(),
+            framing.header_complete(),
+            framing.error()};
 }
 
 // libcurl's pieces: each line whole with its line feed, the last perhaps

@@ -38,11 +38,9 @@ bool MeasuresAlone(std::string_view text) {
 
 // Draws the table of `labels` and `fields` in rows of `row_size`: whether it
 // is within its limit, and its lines.
-bool DrawTable(std::span<const std::string_view> labels, std::span<const std::string_view> fields,
-               std::size_t row_size, const pelmora::table::width::WidthSettings& settings,
-               std::vector<std::string>& lines) {
-    const pelmora::table::Table table([&lines](std::string_view line) { lines.emplace_back(line); }, settings,
-                                      labels);
+bool DrawTable(std::span<const std::string_view> labels, std::span<const std::string_view> fields, std::size_t row_size,
+               const pelmora::table::width::WidthSettings& settings, std::vector<std::string>& lines) {
+    const pelmora::table::Table table([&lines](std::string_view line) { lines.emplace_back(line); }, settings, labels);
     std::vector<std::vector<std::string_view>> rows;
     for (std::size_t i = 0; i < fields.size(); i += row_size) {
         const auto row = fields.subspan(i, std::min(row_size, fields.size() - i));

@@ -23,8 +23,7 @@ void FormatHeader(std::string& label) {
         if (c == '_') {
             label[i] = ' ';
         } else if (c == '.') {
-            const bool kept = i > 0 && i + 1 < label.size() && IsDigitOrSpace(before) &&
-                              IsDigitOrSpace(label[i + 1]);
+            const bool kept = i > 0 && i + 1 < label.size() && IsDigitOrSpace(before) && IsDigitOrSpace(label[i + 1]);
             if (!kept) label[i] = ' ';
         } else {
             label[i] = text::ToUpperAscii(c);

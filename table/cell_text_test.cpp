@@ -19,8 +19,8 @@ width::UnaskedTabWidth no_tab;
 width::FixedTabWidth tab_width_three(3);
 
 TEST(PrepareHeaderLabelTest, LeavesTheRateLabelsUnchanged) {
-    for (const std::string_view label : {"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
-                                         "现钞卖出价", "发布时间"}) {
+    for (const std::string_view label :
+         {"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价", "发布时间"}) {
         EXPECT_EQ(PrepareHeaderLabel(label, no_tab), label);
     }
 }
@@ -34,7 +34,7 @@ TEST(PrepareHeaderLabelTest, TrimsUnicodeWhiteSpaceAndFormats) {
         {" \t\n币种\r\n", "币种"},
         {"\u3000\u00a0\u2003缩写\u2028\u0085\u202f\v\f", "缩写"},
         {"\u200bx\u200b", "\u200bX\u200b"},  // zero width space is not white space
-        {"\xff \xe4\xb8", "\xff \xe4\xb8"},   // invalid bytes are content, not white space
+        {"\xff \xe4\xb8", "\xff \xe4\xb8"},  // invalid bytes are content, not white space
         {" \n\t ", ""},
         {"  buy rate  ", "BUY RATE"},
         {"cash_buy", "CASH BUY"},
@@ -64,11 +64,9 @@ TEST(AppendExpandingTabsTest, EveryTabBecomesTheSameRunOfSpaces) {
         std::string expanded;
     };
     const Case cases[] = {
-        {"712.34 \r", "712.34 \r"},
-        {"a\tb", "a   b"},
+        {"712.34 \r", "712.34 \r"}, {"a\tb", "a   b"},
         {"xa\tb", "xa   b"},  // no tab stops: the position does not matter
-        {"\t\t", "      "},
-        {" x\t", " x   "},
+        {"\t\t", "      "},         {" x\t", " x   "},
         {"a\t\nb", "a   \nb"},
     };
     for (const Case& c : cases) {
@@ -94,11 +92,11 @@ TEST(MeasureCellLineTest, MeasuresTabsAsTheirSpaces) {
         {"\t", 3, 3},
         {"a\tb", 5, 5},
         {"美元\t", 9, 7},
-        {"\u00b7", 2, 2},                  // ambiguous: two columns in East Asian mode
-        {"\x1b[\tm", 6, 0},               // ESC [, three intermediate spaces, m
-        {"\x1b[1\t\tm\tx", 14, 4},        // the sequence holds six spaces, three stay
+        {"\u00b7", 2, 2},           // ambiguous: two columns in East Asian mode
+        {"\x1b[\tm", 6, 0},         // ESC [, three intermediate spaces, m
+        {"\x1b[1\t\tm\tx", 14, 4},  // the sequence holds six spaces, three stay
         {"\x1b[1\tx", 7, 0},
-        {"\x1b]0;\t\x07\t", 11, 3},        // deleted with the OSC, the last tab stays
+        {"\x1b]0;\t\x07\t", 11, 3},  // deleted with the OSC, the last tab stays
         {"\x1b[31mred\x1b[0m", 12, 3},
     };
     const width::WidthSettings settings{{true, false}, tab_width_three};

@@ -36,8 +36,7 @@ TEST(ColumnWidthsTest, HeaderAloneSetsTheWidths) {
 TEST(ColumnWidthsTest, WiderRowCellsWidenTheirColumnsOnly) {
     ColumnWidths widths(7);
     FitLine(widths, kHeader);
-    FitLine(widths, {"美元", "USD", "711.49", "705.71", "714.36", "714.36",
-                                             "2025-11-04 09:30:00"});
+    FitLine(widths, {"美元", "USD", "711.49", "705.71", "714.36", "714.36", "2025-11-04 09:30:00"});
     EXPECT_EQ(widths.widths(), (Widths{6, 6, 12, 12, 12, 12, 21}));
 }
 

@@ -55,8 +55,8 @@ std::uint64_t LineDrawer::Room(std::size_t column, std::uint64_t cell_width) con
     return std::max(widths_[column] - std::min(widths_[column], cell_width), kCellPadding);
 }
 
-void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
-                                 std::span<const std::uint64_t> cell_widths, Alignment alignment) {
+void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths,
+                                 Alignment alignment) {
     line_.clear();
     line_ += kVertical;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -80,8 +80,7 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells,
     sink_(line_);
 }
 
-void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> cells,
-                                 std::span<const std::uint64_t> cell_widths) {
+void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths) {
     // "|" then, per cell, a pad, the text, the rest of its room and "|".
     std::uint64_t length = 2;  // the first "|" and the line feed
     for (std::size_t i = 0; i < cells.size(); ++i) length += cells[i].size() + Room(i, cell_widths[i]) + 1;

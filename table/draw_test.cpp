@@ -48,7 +48,7 @@ TEST(LineDrawerTest, PlacesEachCellLineInItsColumn) {
         std::string placed;
     };
     const Case cases[] = {
-        {"缩写", 6, Alignment::kCentre, " 缩写 "},  // no free space
+        {"缩写", 6, Alignment::kCentre, " 缩写 "},                                 // no free space
         {"发布时间", 21, Alignment::kCentre, Spaces(6) + "发布时间" + Spaces(7)},  // odd spare
         {"ab", 8, Alignment::kCentre, "   ab   "},
         {"", 5, Alignment::kCentre, Spaces(5)},

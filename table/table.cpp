@@ -148,8 +148,13 @@ std::optional<MeasuredTable> Table::Measure(RowSource& rows) const {
 MeasuredTable::MeasuredTable(const Table& table, RowSource& rows, std::size_t column_count,
                              std::unique_ptr<std::uint16_t[]> kept_widths, VisualLines visual_lines,
                              std::vector<std::uint64_t> line_widths, LineDrawer drawer)
-    : table_(table), rows_(rows), column_count_(column_count), kept_widths_(std::move(kept_widths)),
-      visual_lines_(std::move(visual_lines)), cells_(column_count), line_widths_(std::move(line_widths)),
+    : table_(table),
+      rows_(rows),
+      column_count_(column_count),
+      kept_widths_(std::move(kept_widths)),
+      visual_lines_(std::move(visual_lines)),
+      cells_(column_count),
+      line_widths_(std::move(line_widths)),
       drawer_(std::move(drawer)) {}
 
 // Draws one visual line, its cells measured again.

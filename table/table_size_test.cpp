@@ -16,8 +16,8 @@ TEST(TableSizeTest, FitsUpToTheCeilingAndNotBeyond) {
     struct Case {
         const char* name;
         std::uint64_t rules;
-        std::uint64_t lines;       // content lines counted
-        std::uint64_t beyond;      // extra bytes of each line
+        std::uint64_t lines;   // content lines counted
+        std::uint64_t beyond;  // extra bytes of each line
         std::uint64_t rule_bytes;
         std::uint64_t text_bytes;  // of lines still to come
         bool fits;

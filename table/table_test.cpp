@@ -57,8 +57,7 @@ TEST(TableTest, DrawsEachRecordAsItsVisualLines) {
         {"all texts empty", {{"", ""}}, {"|   |   |\n"}},
         {"first line blank, second not", {{"\n2", ""}}, {"|   |   |\n", "| 2 |   |\n"}},
         {"records in order, no rule between", {{"1", "2"}, {"3", "4"}}, {"| 1 | 2 |\n", "| 3 | 4 |\n"}},
-        {"colour sequence keeps the frame", {{"\x1b[31m1\x1b[0m", "x"}},
-         {"| \x1b[31m1\x1b[0m | x |\n"}},
+        {"colour sequence keeps the frame", {{"\x1b[31m1\x1b[0m", "x"}}, {"| \x1b[31m1\x1b[0m | x |\n"}},
     };
     for (const Case& c : cases) {
         Lines expected = {"+---+---+\n", "| A | B |\n", "+---+---+\n"};
@@ -103,37 +102,37 @@ TEST(TableTest, MeasuresAndDrawsUnderTheGivenEastAsianMode) {
                                                     }));
     const width::WidthSettings east_asian{{true, false}, tab_width_three};
     EXPECT_EQ(DrawTable({"a", "b"}, rows, east_asian), (Lines{
-                                                            "+----+----+\n",
-                                                            "| A  | B  |\n",
-                                                            "+----+----+\n",
-                                                            "| \u00b7 | a  |\n",  // two columns: no space more
-                                                            "|    | \u00b7 |\n",
-                                                            "| \u00b7 | x  |\n",
-                                                            "+----+----+\n",
-                                                        }));
+                                                           "+----+----+\n",
+                                                           "| A  | B  |\n",
+                                                           "+----+----+\n",
+                                                           "| \u00b7 | a  |\n",  // two columns: no space more
+                                                           "|    | \u00b7 |\n",
+                                                           "| \u00b7 | x  |\n",
+                                                           "+----+----+\n",
+                                                       }));
 }
 
 TEST(TableTest, HeaderLinesAreNeverLeftOut) {
     EXPECT_EQ(DrawTable({"a\n\nb", "c"}, {{"1", "2"}}), (Lines{
-                                                          "+---+---+\n",
-                                                          "| A | C |\n",
-                                                          "|   |   |\n",
-                                                          "| B |   |\n",
-                                                          "+---+---+\n",
-                                                          "| 1 | 2 |\n",
-                                                          "+---+---+\n",
-                                                      }));
+                                                            "+---+---+\n",
+                                                            "| A | C |\n",
+                                                            "|   |   |\n",
+                                                            "| B |   |\n",
+                                                            "+---+---+\n",
+                                                            "| 1 | 2 |\n",
+                                                            "+---+---+\n",
+                                                        }));
 }
 
 TEST(TableTest, ShortRowsAndHeaderAreFilledWithEmptyCells) {
     EXPECT_EQ(DrawTable({"a", "b"}, {{"1", "2", "3"}, {"4"}}), (Lines{
-                                                                  "+---+---+---+\n",
-                                                                  "| A | B |   |\n",
-                                                                  "+---+---+---+\n",
-                                                                  "| 1 | 2 | 3 |\n",
-                                                                  "| 4 |   |   |\n",
-                                                                  "+---+---+---+\n",
-                                                              }));
+                                                                   "+---+---+---+\n",
+                                                                   "| A | B |   |\n",
+                                                                   "+---+---+---+\n",
+                                                                   "| 1 | 2 | 3 |\n",
+                                                                   "| 4 |   |   |\n",
+                                                                   "+---+---+---+\n",
+                                                               }));
 }
 
 TEST(TableTest, VeryLongCellWidensItsColumnUncut) {
@@ -199,9 +198,7 @@ TEST(TableTest, TableOfExactlyItsLimitIsAllowed) {
     EXPECT_FALSE(measure(65533));
 }
 
-TEST(TableTest, WithoutHeaderOrRowsNothingIsWritten) {
-    EXPECT_TRUE(DrawTable({}, {}).empty());
-}
+TEST(TableTest, WithoutHeaderOrRowsNothingIsWritten) { EXPECT_TRUE(DrawTable({}, {}).empty()); }
 
 }  // namespace
 }  // namespace pelmora::table

@@ -35,8 +35,7 @@ bool VisualLines::Next() {
 }
 
 bool VisualLines::IsBlank() const {
-    return std::all_of(line_.begin(), line_.end(),
-                       [](std::string_view cell_line) { return cell_line.empty(); });
+    return std::all_of(line_.begin(), line_.end(), [](std::string_view cell_line) { return cell_line.empty(); });
 }
 
 }  // namespace pelmora::table

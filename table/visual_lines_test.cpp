@@ -13,8 +13,7 @@ namespace {
 
 using Line = std::vector<std::string_view>;
 
-std::vector<Line> Walk(VisualLines& lines, std::vector<std::string_view> texts,
-                       std::size_t column_count) {
+std::vector<Line> Walk(VisualLines& lines, std::vector<std::string_view> texts, std::size_t column_count) {
     std::vector<Line> result;
     lines.Start(texts, column_count);
     while (lines.Next()) result.emplace_back(lines.line().begin(), lines.line().end());

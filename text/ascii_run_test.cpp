@@ -54,8 +54,12 @@ TEST(AsciiRunTest, EndsWhereTheRunEnds) {
         {"\"", 0, kJson, 0},
         {"abc", 3, kJson, 3},
         // DEL belongs to a string's run, not to a printable one.
-        {"0123456789\x7f" "abcdef", 0, kJson, 17},
-        {"0123456789\x7f" "abcdef", 0, kPrintable, 10},
+        {"0123456789\x7f"
+         "abcdef",
+         0, kJson, 17},
+        {"0123456789\x7f"
+         "abcdef",
+         0, kPrintable, 10},
         {"712.34 美元", 0, kPrintable, 7},
         {std::string("tab\there", 8), 0, kPrintable, 3},
         {std::string(40, 'x') + "\n", 0, kPrintable, 40},
@@ -85,8 +89,8 @@ TEST(AsciiRunTest, AgreesWithByteByByteReading) {
                         if (at < length) text[at] = ender;
                         for (std::size_t from = 0; from <= at; from += 5) {
                             ASSERT_EQ(scan.scan(text, from, stops), ReferenceEnd(text, from, stops))
-                                << scan.name << ": length " << length << ", byte " << int(ender) << " at "
-                                << at << ", from " << from;
+                                << scan.name << ": length " << length << ", byte " << int(ender) << " at " << at
+                                << ", from " << from;
                         }
                     }
                 }

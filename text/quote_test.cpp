@@ -28,8 +28,12 @@ TEST(QuoteTest, EscapesWhatIsNotPrintable) {
         // Not UTF-8: a stray byte, a truncated sequence, an overlong form and
         // an encoded surrogate each show every byte, while the valid text
         // after them survives.
-        {"\xFF" "a", R"("\xffa")"},
-        {"\xE6\xB1" "a", R"("\xe6\xb1a")"},
+        {"\xFF"
+         "a",
+         R"("\xffa")"},
+        {"\xE6\xB1"
+         "a",
+         R"("\xe6\xb1a")"},
         {"\xC0\xAF", R"("\xc0\xaf")"},
         {"\xED\xA0\x80", R"("\xed\xa0\x80")"},
     };
@@ -48,7 +52,7 @@ TEST(EscapeUnprintableTest, EscapesLikeQuoteButAddsNoQuotes) {
 
 TEST(QuoteByteTest, EscapesAllButPrintableAscii) {
     const std::vector<std::pair<char, std::string>> cases = {
-        {'a', "'a'"}, {' ', "' '"}, {'"', "'\"'"}, {'\'', R"('\'')"}, {'\\', R"('\\')"},
+        {'a', "'a'"},        {' ', "' '"},          {'"', "'\"'"},         {'\'', R"('\'')"},     {'\\', R"('\\')"},
         {'\n', R"('\x0a')"}, {'\x7f', R"('\x7f')"}, {'\x80', R"('\x80')"}, {'\xff', R"('\xff')"},
     };
     for (const auto& [byte, expected] : cases) EXPECT_EQ(QuoteByte(byte), expected);

@@ -12,7 +12,8 @@ namespace pelmora::rates::query {
 std::string BuiltInServiceOrigin() { return "https://" + std::string(build_settings::kApiHost); }
 
 errors::Result<transport::RootConstraints> BuiltInRootConstraints() {
-    errors::Result<transport::RootConstraints> constraints = transport::ParseRootConstraints(data::RootConstraintsTable());
+    errors::Result<transport::RootConstraints> constraints =
+        transport::ParseRootConstraints(data::RootConstraintsTable());
     if (!constraints.ok()) return errors::Error{"compiled-in root constraints, " + constraints.error().message};
     return constraints;
 }

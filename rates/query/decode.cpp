@@ -264,8 +264,8 @@ private:
 
     void NoteTypeError(const std::string& value, const ValuePath& path, std::string_view expected) {
         if (type_error_) return;  // the first one is reported
-        type_error_ = errors::Error{"cannot decode " + value + " into " + path.Text() + " of type " +
-                            std::string(expected)};
+        type_error_ =
+            errors::Error{"cannot decode " + value + " into " + path.Text() + " of type " + std::string(expected)};
     }
 
     // The reply asks for more than the tool holds: decoding stops here.
@@ -287,8 +287,9 @@ errors::Result<GetLatestBody> DecodeGetLatestBody(std::string_view body) {
     // Offsets of texts in the body must stay below the arena's; a body the
     // client accepts always does.
     if (body.size() >= kArenaText) return errors::Error{"reply body too large to decode"};
-    return errors::UnlessOutOfMemory([&] { return EnvelopeDecoder(body).Decode(); },
-                                     [] { return errors::Result<GetLatestBody>(errors::Error{errors::OutOfMemory(kTask)}); });
+    return errors::UnlessOutOfMemory(
+        [&] { return EnvelopeDecoder(body).Decode(); },
+        [] { return errors::Result<GetLatestBody>(errors::Error{errors::OutOfMemory(kTask)}); });
 }
 
 errors::Result<RateList> RatesFromReply(memory::ByteBuffer body) {
@@ -301,7 +302,7 @@ errors::Result<RateList> RatesFromReply(memory::ByteBuffer body) {
             [&] { return errors::Error{"resp code is " + code + ", body is " + std::string(body.view())}; },
             [&] {
                 return errors::Error{"resp code is " + code + ", body of " + std::to_string(body.size()) +
-                             " bytes not shown: " + errors::OutOfMemory()};
+                                     " bytes not shown: " + errors::OutOfMemory()};
             });
     }
     return RateList(std::move(body), std::move(envelope));

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "errors/result.h"
 #include "memory/byte_buffer.h"
 #include "rates/query/records.h"
-#include "errors/result.h"
 
 namespace pelmora::rates::query {
 

@@ -25,11 +25,16 @@ struct Expected {
 };
 
 constexpr std::pair<std::string_view, TextRef GetLatestData::*> kFieldNames[] = {
-    {"CurrencyType", &GetLatestData::CurrencyType}, {"CurrencyCHName", &GetLatestData::CurrencyCHName},
-    {"CurrencyENName", &GetLatestData::CurrencyENName}, {"Reference", &GetLatestData::Reference},
-    {"ForeignBuy", &GetLatestData::ForeignBuy},     {"ForeignSell", &GetLatestData::ForeignSell},
-    {"CashBuy", &GetLatestData::CashBuy},           {"CashSell", &GetLatestData::CashSell},
-    {"PublishDate", &GetLatestData::PublishDate},   {"PublishTime", &GetLatestData::PublishTime},
+    {"CurrencyType", &GetLatestData::CurrencyType},
+    {"CurrencyCHName", &GetLatestData::CurrencyCHName},
+    {"CurrencyENName", &GetLatestData::CurrencyENName},
+    {"Reference", &GetLatestData::Reference},
+    {"ForeignBuy", &GetLatestData::ForeignBuy},
+    {"ForeignSell", &GetLatestData::ForeignSell},
+    {"CashBuy", &GetLatestData::CashBuy},
+    {"CashSell", &GetLatestData::CashSell},
+    {"PublishDate", &GetLatestData::PublishDate},
+    {"PublishTime", &GetLatestData::PublishTime},
 };
 
 // Every field of every record, resolved, empty ones left out.
@@ -60,15 +65,15 @@ const Case kCases[] = {
     {"sample 1", R"({"code":0,"data":[]})", {}},
     {"sample 2", R"({"code":1,"message":"x"})", {.Code = 1, .Message = "x"}},
     {"sample 3", R"({"code":-3})", {.Code = -3}},
-    {"sample 4", R"({"CODE":0,"DATA":[{"CURRENCYCHNAME":"x"}]})",
-     {.Data = {{{"CurrencyCHName", "x"}}}}},
-    {"sample 5", R"({"code":0,"data":[{"foreignBuy":7.1}]})", {},
+    {"sample 4", R"({"CODE":0,"DATA":[{"CURRENCYCHNAME":"x"}]})", {.Data = {{{"CurrencyCHName", "x"}}}}},
+    {"sample 5",
+     R"({"code":0,"data":[{"foreignBuy":7.1}]})",
+     {},
      "cannot decode number into data[0].foreignBuy of type string"},
     {"sample 6", R"({"code":0,"data":null})", {}},
     {"sample 7", R"({"code":0})", {}},
     {"sample 8", R"({"code":0,"data":[null]})", {.Data = {{}}}},
-    {"sample 9", R"({"code":2147483648})", {},
-     "cannot decode number 2147483648 into code of type int32"},
+    {"sample 9", R"({"code":2147483648})", {}, "cannot decode number 2147483648 into code of type int32"},
     {"sample 10", R"({"code":0,"total":5,"data":[]})", {}},
 
     {"every key onto its own field",
@@ -77,33 +82,43 @@ const Case kCases[] = {
      R"("foreignSell":"713.55","cashBuy":"704.72","cashSell":"713.56",)"
      R"("publishDate":"2025-11-04","publishTime":"09:05:07"}]})",
      {.Message = "ok",
-      .Data = {{{"CurrencyType", "1"}, {"CurrencyCHName", "美元"}, {"CurrencyENName", "USD"},
-                {"Reference", "100"}, {"ForeignBuy", "710.52"}, {"ForeignSell", "713.55"},
-                {"CashBuy", "704.72"}, {"CashSell", "713.56"}, {"PublishDate", "2025-11-04"},
+      .Data = {{{"CurrencyType", "1"},
+                {"CurrencyCHName", "美元"},
+                {"CurrencyENName", "USD"},
+                {"Reference", "100"},
+                {"ForeignBuy", "710.52"},
+                {"ForeignSell", "713.55"},
+                {"CashBuy", "704.72"},
+                {"CashSell", "713.56"},
+                {"PublishDate", "2025-11-04"},
                 {"PublishTime", "09:05:07"}}}}},
     {"order kept",
      R"({"data":[{"currencyENName":"USD"},{"currencyENName":"AUD"},{"currencyENName":"JPY"}]})",
      {.Data = {{{"CurrencyENName", "USD"}}, {{"CurrencyENName", "AUD"}}, {{"CurrencyENName", "JPY"}}}}},
 
     // Framing of the one value.
-    {"HTML page", "<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>", {},
+    {"HTML page",
+     "<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>",
+     {},
      "invalid character '<' looking for beginning of value at offset 0"},
     {"empty body", "", {}, "unexpected end of JSON input"},
     {"white space around", " \t\r\n{\"code\":7}\r\n ", {.Code = 7}},
-    {"trailing garbage", R"({"code":0} x)", {},
-     "invalid character 'x' after top-level value at offset 11"},
+    {"trailing garbage", R"({"code":0} x)", {}, "invalid character 'x' after top-level value at offset 11"},
     {"top-level null", " null ", {}},
     {"top-level array", "[]", {}, "cannot decode array into top-level value of type object"},
 
     // Key matching.
-    {"key case", R"({"Code":1,"mESSAGE":"m","Data":[{"CurrencyEnName":"USD","CASHbuy":"1"}]})",
+    {"key case",
+     R"({"Code":1,"mESSAGE":"m","Data":[{"CurrencyEnName":"USD","CASHbuy":"1"}]})",
      {.Code = 1, .Message = "m", .Data = {{{"CurrencyENName", "USD"}, {"CashBuy", "1"}}}}},
-    {"long s folds to s", R"({"meſſage":"m","data":[{"caſhSell":"2","publiſhTime":"t"}]})",
+    {"long s folds to s",
+     R"({"meſſage":"m","data":[{"caſhSell":"2","publiſhTime":"t"}]})",
      {.Message = "m", .Data = {{{"CashSell", "2"}, {"PublishTime", "t"}}}}},
-    {"dotted and dotless i match nothing", R"({"data":[{"publİshDate":"x","foreıgnBuy":"y"}]})",
-     {.Data = {{}}}},
+    {"dotted and dotless i match nothing", R"({"data":[{"publİshDate":"x","foreıgnBuy":"y"}]})", {.Data = {{}}}},
     {"escaped key", R"({"\u0063ode":3,"c\u006fde":4})", {.Code = 4}},
-    {"invalid byte in key matches nothing", "{\"data\":[{\"cash\xFF" "Buy\":\"z\"}]}",
+    {"invalid byte in key matches nothing",
+     "{\"data\":[{\"cash\xFF"
+     "Buy\":\"z\"}]}",
      {.Data = {{}}}},
     {"unknown keys at any level",
      R"({"total":5,"extra":{"a":[1,{"b":null}],"code":"no"},"data":[{"cashBuy":"1",)"
@@ -117,26 +132,28 @@ const Case kCases[] = {
     {"repeated data merges into earlier records",
      R"({"data":[{"cashBuy":"a","cashSell":"s"},{"cashBuy":"b"}],"data":[{"cashBuy":"c"}]})",
      {.Data = {{{"CashBuy", "c"}, {"CashSell", "s"}}}}},
-    {"null elements keep earlier records", R"({"data":[{"cashBuy":"a"}],"data":[null,null]})",
+    {"null elements keep earlier records",
+     R"({"data":[{"cashBuy":"a"}],"data":[null,null]})",
      {.Data = {{{"CashBuy", "a"}}, {}}}},
     {"data null clears", R"({"data":[{"cashBuy":"a"}],"data":null})", {}},
-    {"null leaves values", R"({"code":5,"code":null,"message":"m","message":null,)"
-                           R"("data":[{"cashBuy":"a","cashBuy":null,"cashSell":null}]})",
+    {"null leaves values",
+     R"({"code":5,"code":null,"message":"m","message":null,)"
+     R"("data":[{"cashBuy":"a","cashBuy":null,"cashSell":null}]})",
      {.Code = 5, .Message = "m", .Data = {{{"CashBuy", "a"}}}}},
 
     // Strings reach the fields decoded.
     {"escapes and surrogates",
      R"({"data":[{"currencyCHName":"\u7f8e\u5143","cashBuy":"\"\\\/\b\f\n\r\t",)"
      R"("cashSell":"\ud83d\ude00\ud800x"}]})",
-     {.Data = {{{"CurrencyCHName", "美元"},
-                {"CashBuy", "\"\\/\b\f\n\r\t"},
-                {"CashSell", "😀" + kFffd + "x"}}}}},
+     {.Data = {{{"CurrencyCHName", "美元"}, {"CashBuy", "\"\\/\b\f\n\r\t"}, {"CashSell", "😀" + kFffd + "x"}}}}},
     {"invalid UTF-8",
      "{\"data\":[{\"currencyCHName\":\"美\xFF元\",\"cashBuy\":\"\xED\xA0\x80\"}]}",
      {.Data = {{{"CurrencyCHName", "美" + kFffd + "元"}, {"CashBuy", kFffd + kFffd + kFffd}}}}},
     {"changed texts of every length beside texts read in place",
-     R"({"message":"\u0041)" + std::string(70000, 'm') + R"(","data":[{"cashBuy":"\n","cashSell":"plain",)"
-     R"("reference":")" + std::string(300, 'r') + R"(\t"},{"cashBuy":"\"q\""}]})",
+     R"({"message":"\u0041)" + std::string(70000, 'm') +
+         R"(","data":[{"cashBuy":"\n","cashSell":"plain",)"
+         R"("reference":")" +
+         std::string(300, 'r') + R"(\t"},{"cashBuy":"\"q\""}]})",
      {.Message = "A" + std::string(70000, 'm'),
       .Data = {{{"CashBuy", "\n"}, {"CashSell", "plain"}, {"Reference", std::string(300, 'r') + "\t"}},
                {{"CashBuy", "\"q\""}}}}},
@@ -145,8 +162,7 @@ const Case kCases[] = {
     {"int32 minimum", R"({"code":-2147483648})", {.Code = -2147483648}},
     {"int32 maximum", R"({"code":2147483647})", {.Code = 2147483647}},
     {"minus zero", R"({"code":5,"code":-0})", {.Code = 0}},
-    {"below int32", R"({"code":-2147483649})", {},
-     "cannot decode number -2147483649 into code of type int32"},
+    {"below int32", R"({"code":-2147483649})", {}, "cannot decode number -2147483649 into code of type int32"},
     {"fraction", R"({"code":1.0})", {}, "cannot decode number 1.0 into code of type int32"},
     {"exponent", R"({"code":1e2})", {}, "cannot decode number 1e2 into code of type int32"},
     {"string code", R"({"code":"1"})", {}, "cannot decode string into code of type int32"},
@@ -155,21 +171,27 @@ const Case kCases[] = {
     // Values of the wrong kind elsewhere.
     {"number message", R"({"message":0})", {}, "cannot decode number into message of type string"},
     {"object data", R"({"data":{}})", {}, "cannot decode object into data of type array"},
-    {"number element", R"({"data":[{},3]})", {},
-     "cannot decode number into data[1] of type object"},
-    {"array field", R"({"data":[{},{"cashBuy":[]}]})", {},
-     "cannot decode array into data[1].cashBuy of type string"},
+    {"number element", R"({"data":[{},3]})", {}, "cannot decode number into data[1] of type object"},
+    {"array field", R"({"data":[{},{"cashBuy":[]}]})", {}, "cannot decode array into data[1].cashBuy of type string"},
 
     // Which error wins.
-    {"first type error", R"({"code":"1","message":2,"data":[{"cashBuy":3}]})", {},
+    {"first type error",
+     R"({"code":"1","message":2,"data":[{"cashBuy":3}]})",
+     {},
      "cannot decode string into code of type int32"},
-    {"syntax error after type error", R"({"code":"1","data":[{"cashBuy":"a"},]})", {},
+    {"syntax error after type error",
+     R"({"code":"1","data":[{"cashBuy":"a"},]})",
+     {},
      "invalid character ']' looking for beginning of value at offset 36"},
     // Nesting counts from the envelope: 10000 levels in all, not one more.
     {"deepest nesting", R"({"x":)" + std::string(9999, '[') + std::string(9999, ']') + "}", {}},
-    {"too deep", R"({"code":1,"x":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
-     {}, "exceeded the maximum nesting depth of 10000 at offset 10013"},
-    {"too deep in a record", R"({"data":[{"cashBuy":)" + std::string(9998, '[') + "}", {},
+    {"too deep",
+     R"({"code":1,"x":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
+     {},
+     "exceeded the maximum nesting depth of 10000 at offset 10013"},
+    {"too deep in a record",
+     R"({"data":[{"cashBuy":)" + std::string(9998, '[') + "}",
+     {},
      "exceeded the maximum nesting depth of 10000 at offset 10017"},
 };
 
@@ -179,8 +201,7 @@ TEST(DecodeGetLatestBodyTest, DecodesBodies) {
         const errors::Result<GetLatestBody> result = DecodeGetLatestBody(c.body);
         if (!c.error.empty()) {
             ASSERT_FALSE(result.ok());
-            EXPECT_NE(result.error().message.find(c.error), std::string::npos)
-                << result.error().message;
+            EXPECT_NE(result.error().message.find(c.error), std::string::npos) << result.error().message;
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.error().message;

@@ -70,7 +70,8 @@ errors::Result<transport::TrustStore> TrustedRoots() {
     if (!constraints.ok()) return constraints.error();
     const char* roots_path = std::getenv("PELMORA_TEST_ROOTS");
     if (roots_path == nullptr) {
-        return transport::TrustStore::FromIndexedPem(data::RootBundle, data::RootIndex(), std::move(constraints.value()));
+        return transport::TrustStore::FromIndexedPem(data::RootBundle, data::RootIndex(),
+                                                     std::move(constraints.value()));
     }
     test_roots = ReadFile(roots_path).value_or("");
     test_roots_index = transport::IndexPem(test_roots);

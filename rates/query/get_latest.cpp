@@ -32,8 +32,7 @@ transport::HttpRequest LatestRequest() {
     h.Set("User-Agent",
           "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
           "Chrome/116.0.0.0 Safari/537.36 Edg/116.0.1938.76");
-    h.Set("sec-ch-ua",
-          "\"Chromium\";v=\"116\", \"Not)A;Brand\";v=\"24\", \"Microsoft Edge\";v=\"116\"");
+    h.Set("sec-ch-ua", "\"Chromium\";v=\"116\", \"Not)A;Brand\";v=\"24\", \"Microsoft Edge\";v=\"116\"");
     h.Set("sec-ch-ua-mobile", "?0");
     h.Set("sec-ch-ua-platform", "\"Windows\"");
     h.Set("Content-Type", "application/json");

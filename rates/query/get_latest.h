@@ -3,9 +3,9 @@
 // list in the service's order, or the one error that ended it.
 #pragma once
 
-#include "rates/transport/http_client.h"
-#include "rates/query/records.h"
 #include "errors/result.h"
+#include "rates/query/records.h"
+#include "rates/transport/http_client.h"
 
 namespace pelmora::rates::query {
 

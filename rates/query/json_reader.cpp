@@ -41,8 +41,7 @@ bool ParseHex4(std::string_view text, std::size_t at, char32_t& unit) {
 
 std::string_view JsonKindName(JsonKind kind) {
     // In the order of JsonKind.
-    constexpr std::string_view kNames[] = {"object", "array", "string",
-                                           "number", "boolean", "null"};
+    constexpr std::string_view kNames[] = {"object", "array", "string", "number", "boolean", "null"};
     return kNames[static_cast<int>(kind)];
 }
 
@@ -67,7 +66,7 @@ bool JsonReader::PeekValueAfterWhiteSpace(JsonKind& kind) {
 
 bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, ChangedTextSink& changed) {
     const std::size_t start = pos_ + 1;  // after the opening '"'
-    std::size_t run = start;  // first byte not yet written to `changed`
+    std::size_t run = start;             // first byte not yet written to `changed`
     bool changing = false;
     for (;;) {
         i = text::AsciiRunEnd(text_, i, kStringStops);
@@ -135,9 +134,8 @@ bool JsonReader::ReadEscape(std::size_t& i, ChangedTextSink& changed) {
         // a code point; otherwise this one is replaced and the next escape,
         // if any, is decoded on its own.
         char32_t low = 0;
-        const bool paired = unit <= 0xDBFF && text_.size() - i >= 2 && text_[i] == '\\' &&
-                            text_[i + 1] == 'u' && ParseHex4(text_, i + 2, low) &&
-                            low >= 0xDC00 && low <= 0xDFFF;
+        const bool paired = unit <= 0xDBFF && text_.size() - i >= 2 && text_[i] == '\\' && text_[i + 1] == 'u' &&
+                            ParseHex4(text_, i + 2, low) && low >= 0xDC00 && low <= 0xDFFF;
         if (paired) {
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             i += 6;
@@ -194,8 +192,8 @@ bool JsonReader::ReadLiteral(std::string_view word) {
     for (std::size_t k = 0; k < word.size(); ++k) {
         if (pos_ + k == text_.size()) return FailEnd();
         if (text_[pos_ + k] != word[k]) {
-            return FailAt(pos_ + k, std::string("in literal ") + std::string(word) +
-                                        " (expecting " + text::QuoteByte(word[k]) + ")");
+            return FailAt(pos_ + k, std::string("in literal ") + std::string(word) + " (expecting " +
+                                        text::QuoteByte(word[k]) + ")");
         }
     }
     pos_ += word.size();
@@ -235,8 +233,7 @@ bool JsonReader::SkipValue() {
         // A value has ended: close every container that ends with it.
         for (bool closed = true; closed && !nesting_.empty();) {
             const bool object = nesting_.back();
-            if (!ReadSeparator(object ? '}' : ']',
-                               object ? "after object key:value pair" : "after array element",
+            if (!ReadSeparator(object ? '}' : ']', object ? "after object key:value pair" : "after array element",
                                closed)) {
                 return false;
             }
@@ -257,14 +254,14 @@ bool JsonReader::ExpectEnd() {
 }
 
 bool JsonReader::FailAt(std::size_t at, std::string_view context) {
-    error_.message = "invalid character " + text::QuoteByte(text_[at]) + " " + std::string(context) +
-                     " at offset " + std::to_string(at);
+    error_.message = "invalid character " + text::QuoteByte(text_[at]) + " " + std::string(context) + " at offset " +
+                     std::to_string(at);
     return false;
 }
 
 bool JsonReader::FailDepth(std::size_t at) {
-    error_.message = "exceeded the maximum nesting depth of " + std::to_string(kMaxDepth) +
-                     " at offset " + std::to_string(at);
+    error_.message =
+        "exceeded the maximum nesting depth of " + std::to_string(kMaxDepth) + " at offset " + std::to_string(at);
     return false;
 }
 

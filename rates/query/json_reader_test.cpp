@@ -15,8 +15,7 @@ std::string DecodeString(std::string_view json) {
     JsonReader reader(json);
     JsonKind kind;
     std::string_view text;
-    EXPECT_TRUE(reader.PeekValue(kind) && kind == JsonKind::kString && reader.ReadString(text) &&
-                reader.ExpectEnd())
+    EXPECT_TRUE(reader.PeekValue(kind) && kind == JsonKind::kString && reader.ReadString(text) && reader.ExpectEnd())
         << reader.error().message;
     return std::string(text);
 }
@@ -49,7 +48,9 @@ TEST(JsonReaderTest, DecodesStrings) {
         {R"("\ud83d\n")", kFffd + "\n"},
         // Each byte that begins no valid encoding becomes U+FFFD on its own:
         // stray, truncated, overlong, encoded surrogate.
-        {"\"a\xFF" "b\"", "a" + kFffd + "b"},
+        {"\"a\xFF"
+         "b\"",
+         "a" + kFffd + "b"},
         {"\"\xE4\xB8\"", kFffd + kFffd},
         {"\"\xC0\xAF\"", kFffd + kFffd},
         {"\"\xED\xA0\x80\\n\"", kFffd + kFffd + kFffd + "\n"},
@@ -61,7 +62,17 @@ TEST(JsonReaderTest, DecodesStrings) {
 
 TEST(JsonReaderTest, AcceptsWellFormedValues) {
     for (const std::string_view json : {
-             "0", "-0", "-12.5e+3", "1E-2", "0.0e0", "true", "false", "null", "\"\"", "[]", "{}",
+             "0",
+             "-0",
+             "-12.5e+3",
+             "1E-2",
+             "0.0e0",
+             "true",
+             "false",
+             "null",
+             "\"\"",
+             "[]",
+             "{}",
              " \t\r\n{ \"a\" : [ true , false , null , {} , [ [ ] ] , \"\\u0041\" ] , \"\" : 1 }\n",
          }) {
         EXPECT_EQ(SyntaxError(json), "") << json;
@@ -85,8 +96,7 @@ TEST(JsonReaderTest, NamesOffendingByteAndOffset) {
         {"\f1", "invalid character '\\x0c' looking for beginning of value at offset 0"},
         {"\xFF", "invalid character '\\xff' looking for beginning of value at offset 0"},
         {"[1,]", "invalid character ']' looking for beginning of value at offset 3"},
-        {"{\"a\":1,}",
-         "invalid character '}' looking for beginning of object key string at offset 7"},
+        {"{\"a\":1,}", "invalid character '}' looking for beginning of object key string at offset 7"},
         {"{a:1}", "invalid character 'a' looking for beginning of object key string at offset 1"},
         {"{\"a\" 1}", "invalid character '1' after object key at offset 5"},
         {"{\"a\":1 \"b\":2}", "invalid character '\"' after object key:value pair at offset 7"},
@@ -104,8 +114,7 @@ TEST(JsonReaderTest, NamesOffendingByteAndOffset) {
         {"\"\\u12g4\"", "invalid character 'g' in \\u hexadecimal character escape at offset 5"},
         // A broken escape after a high surrogate is reported, not taken as
         // a failed pairing.
-        {"\"\\ud800\\u12\"",
-         "invalid character '\"' in \\u hexadecimal character escape at offset 11"},
+        {"\"\\ud800\\u12\"", "invalid character '\"' in \\u hexadecimal character escape at offset 11"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SyntaxError(c.json), c.message) << c.json;
@@ -114,16 +123,12 @@ TEST(JsonReaderTest, NamesOffendingByteAndOffset) {
 
 TEST(JsonReaderTest, NestingIsLimitedTo10000Levels) {
     constexpr std::size_t kMax = JsonReader::kMaxDepth;
-    const auto arrays = [](std::size_t depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+    const auto arrays = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_EQ(SyntaxError(arrays(kMax)), "");
-    EXPECT_EQ(SyntaxError(arrays(kMax + 1)),
-              "exceeded the maximum nesting depth of 10000 at offset 10000");
+    EXPECT_EQ(SyntaxError(arrays(kMax + 1)), "exceeded the maximum nesting depth of 10000 at offset 10000");
     EXPECT_EQ(SyntaxError(std::string(kMax - 1, '[') + "{\"a\":{}}" + std::string(kMax - 1, ']')),
               "exceeded the maximum nesting depth of 10000 at offset 10004");
-    EXPECT_EQ(SyntaxError(std::string(kMax, '[') + std::string(kMax - 1, ']')),
-              "unexpected end of JSON input");
+    EXPECT_EQ(SyntaxError(std::string(kMax, '[') + std::string(kMax - 1, ']')), "unexpected end of JSON input");
 }
 
 }  // namespace

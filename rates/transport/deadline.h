@@ -18,9 +18,7 @@ struct Deadline {
     static Deadline After(std::chrono::seconds span) { return {Clock::now() + span, span}; }
 
     bool Passed() const { return Clock::now() >= at; }
-    std::chrono::milliseconds Left() const {
-        return std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now());
-    }
+    std::chrono::milliseconds Left() const { return std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now()); }
     // "deadline of <span> s exceeded <when>".
     std::string Exceeded(std::string_view when) const {
         return "deadline of " + std::to_string(span.count()) + " s exceeded " + std::string(when);

@@ -117,7 +117,8 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                     // Up to and with the zero byte that ends it.
                     const void* zero = std::memchr(z_.next_in, 0, z_.avail_in);
                     const std::size_t taken =
-                        zero == nullptr ? z_.avail_in : static_cast<std::size_t>(static_cast<const Bytef*>(zero) - z_.next_in) + 1;
+                        zero == nullptr ? z_.avail_in
+                                        : static_cast<std::size_t>(static_cast<const Bytef*>(zero) - z_.next_in) + 1;
                     header_crc_ = Crc32(header_crc_, z_.next_in, taken);
                     z_.next_in += taken;
                     z_.avail_in -= static_cast<uInt>(taken);
@@ -139,8 +140,7 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                 data_size_ = 0;
                 part_ = Part::kData;
                 return true;
-            default:
-                return true;
+            default: return true;
         }
     }
 }
@@ -185,8 +185,8 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
                 return result;
             }
         }
-        const auto offered = static_cast<uInt>(
-            std::min<std::size_t>(room - result.written, std::numeric_limits<uInt>::max()));
+        const auto offered =
+            static_cast<uInt>(std::min<std::size_t>(room - result.written, std::numeric_limits<uInt>::max()));
         char* const from = out + result.written;
         z_.next_out = reinterpret_cast<Bytef*>(from);
         z_.avail_out = offered;

@@ -29,7 +29,7 @@ public:
 
     struct Inflated {
         std::size_t written = 0;
-        bool wants_input = false;  // all input is taken; else `out` is full
+        bool wants_input = false;    // all input is taken; else `out` is full
         bool out_of_memory = false;  // zlib found no memory for its window
         std::optional<std::string> error;
     };
@@ -45,9 +45,17 @@ private:
     // reads a gzip header, the deflate data, then the trailer.
     enum class Part {
         kNone,  // between members
-        kMagic, kMethodAndFlags, kTimeAndSystem, kExtraLength, kExtra, kName, kComment, kHeaderCrc,
+        kMagic,
+        kMethodAndFlags,
+        kTimeAndSystem,
+        kExtraLength,
+        kExtra,
+        kName,
+        kComment,
+        kHeaderCrc,
         kData,
-        kTrailerCrc, kTrailerSize,
+        kTrailerCrc,
+        kTrailerSize,
     };
 
     // Reads header bytes from the input; false when the header is bad
@@ -59,10 +67,10 @@ private:
     z_stream z_{};
     bool ready_ = false;
     Part part_ = Part::kNone;
-    unsigned flags_ = 0;           // the header's FLG byte
-    std::uint8_t field_[6] = {};   // the bytes of the field being read
+    unsigned flags_ = 0;          // the header's FLG byte
+    std::uint8_t field_[6] = {};  // the bytes of the field being read
     std::size_t field_size_ = 0;
-    std::size_t extra_left_ = 0;   // bytes of the extra field still to skip
+    std::size_t extra_left_ = 0;    // bytes of the extra field still to skip
     std::uint32_t header_crc_ = 0;  // of the header's bytes so far
     std::uint32_t data_crc_ = 0;    // of the member's inflated bytes
     std::uint32_t data_size_ = 0;   // their count, modulo 2^32

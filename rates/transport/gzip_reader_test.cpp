@@ -183,9 +183,10 @@ struct Member {
     char method = 8;
 
     std::string Bytes() const {
-        std::string header = std::string("\x1f\x8b", 2) + method + static_cast<char>(flags) +
-                             std::string("\x01\x02\x03\x04\x00\x03", 6);
-        if (flags & 0x04) header += std::string{static_cast<char>(extra.size()), static_cast<char>(extra.size() >> 8)} + extra;
+        std::string header =
+            std::string("\x1f\x8b", 2) + method + static_cast<char>(flags) + std::string("\x01\x02\x03\x04\x00\x03", 6);
+        if (flags & 0x04)
+            header += std::string{static_cast<char>(extra.size()), static_cast<char>(extra.size() >> 8)} + extra;
         if (flags & 0x08) header += name + '\0';
         if (flags & 0x10) header += comment + '\0';
         if (flags & 0x02) {
@@ -214,18 +215,39 @@ Member Made(void (*change)(Member&)) {
 TEST(GzipReader, ReadsTheWrapperAsZlibDoes) {
     const std::vector<Member> members = {
         Member{},
-        Made([](Member& m) { m.flags = 0x04; m.extra = std::string(300, 'x'); }),
-        Made([](Member& m) { m.flags = 0x08; m.name = "rates.json"; }),
-        Made([](Member& m) { m.flags = 0x10; m.comment = "a comment"; }),
+        Made([](Member& m) {
+            m.flags = 0x04;
+            m.extra = std::string(300, 'x');
+        }),
+        Made([](Member& m) {
+            m.flags = 0x08;
+            m.name = "rates.json";
+        }),
+        Made([](Member& m) {
+            m.flags = 0x10;
+            m.comment = "a comment";
+        }),
         Made([](Member& m) { m.flags = 0x02; }),
-        Made([](Member& m) { m.flags = 0x1E; m.extra = "ab"; m.name = "n"; m.comment = "c"; }),
+        Made([](Member& m) {
+            m.flags = 0x1E;
+            m.extra = "ab";
+            m.name = "n";
+            m.comment = "c";
+        }),
         Made([](Member& m) { m.text = ""; }),
         Made([](Member& m) { m.text = LongText(); }),
         Made([](Member& m) { m.method = 7; }),
         Made([](Member& m) { m.flags = 0x20; }),
         Made([](Member& m) { m.flags = 0x80; }),
-        Made([](Member& m) { m.flags = 0x02; m.header_crc_error = 1; }),
-        Made([](Member& m) { m.flags = 0x0A; m.name = "n"; m.header_crc_error = 1; }),
+        Made([](Member& m) {
+            m.flags = 0x02;
+            m.header_crc_error = 1;
+        }),
+        Made([](Member& m) {
+            m.flags = 0x0A;
+            m.name = "n";
+            m.header_crc_error = 1;
+        }),
         Made([](Member& m) { m.data_crc_error = 1; }),
         Made([](Member& m) { m.size_error = 1; }),
     };
@@ -233,7 +255,13 @@ TEST(GzipReader, ReadsTheWrapperAsZlibDoes) {
     for (const Member& member : members) bodies.push_back(member.Bytes());
     const std::string good = Member{}.Bytes();
     const std::string big = Made([](Member& m) { m.text = LongText(); }).Bytes();
-    bodies.push_back(good + Made([](Member& m) { m.flags = 0x1E; m.extra = "e"; m.name = "m"; m.comment = "c"; }).Bytes() + big);
+    bodies.push_back(good + Made([](Member& m) {
+                                m.flags = 0x1E;
+                                m.extra = "e";
+                                m.name = "m";
+                                m.comment = "c";
+                            }).Bytes() +
+                     big);
     for (const std::string tail : {"x", "\x1f", "\x1f\x8b", "\x1f\x8b\x08", "\x1f\x8b\x08\x00", "xyz", "\x1f\x8c"}) {
         bodies.push_back(good + tail);
     }
@@ -247,7 +275,12 @@ TEST(GzipReader, ReadsTheWrapperAsZlibDoes) {
         }
     }
     // Every cut of a member with every header field, and of two members.
-    const std::string full = Made([](Member& m) { m.flags = 0x1E; m.extra = "ab"; m.name = "n"; m.comment = "c"; }).Bytes();
+    const std::string full = Made([](Member& m) {
+                                 m.flags = 0x1E;
+                                 m.extra = "ab";
+                                 m.name = "n";
+                                 m.comment = "c";
+                             }).Bytes();
     for (std::size_t cut = 0; cut <= full.size(); ++cut) bodies.push_back(full.substr(0, cut));
     for (std::size_t cut = good.size(); cut <= 2 * good.size(); ++cut) bodies.push_back((good + good).substr(0, cut));
 

@@ -84,8 +84,8 @@ struct Exchange {
 };
 
 // The options of one request; the first failure, if one fails.
-CURLcode SetRequestOptions(CURL* easy, HttpMethod method, curl_slist* header_lines,
-                           std::chrono::milliseconds left, Exchange& ex) {
+CURLcode SetRequestOptions(CURL* easy, HttpMethod method, curl_slist* header_lines, std::chrono::milliseconds left,
+                           Exchange& ex) {
     const bool post = method == HttpMethod::kPost;
     for (const CURLcode rc : {
              post ? curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "") : curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L),
@@ -116,9 +116,7 @@ std::size_t TakeHeader(Exchange& ex, std::string_view data) {
                 case ReplyFraming::Step::kRedirect:
                     ex.redirect = true;
                     return 0;  // ends this transfer; the redirect body is of no use
-                case ReplyFraming::Step::kMalformed:
-                    ex.malformed = ex.framing.error();
-                    return 0;
+                case ReplyFraming::Step::kMalformed: ex.malformed = ex.framing.error(); return 0;
             }
             return 0;
         },
@@ -187,8 +185,7 @@ errors::Result<std::string> ResolveLocation(const std::string& base, const std::
     if (rc == CURLUE_OK) rc = curl_url_get(url, CURLUPART_URL, &resolved, 0);
     curl_url_cleanup(url);
     if (rc != CURLUE_OK) {
-        return errors::Error{"failed to parse Location header " + text::Quote(location) + ": " +
-                     curl_url_strerror(rc)};
+        return errors::Error{"failed to parse Location header " + text::Quote(location) + ": " + curl_url_strerror(rc)};
     }
     std::string out(resolved);
     curl_free(resolved);
@@ -249,8 +246,8 @@ errors::Result<CURL*> HttpClient::Impl::Transfer() {
     if (handle == nullptr) return errors::Error{"cannot create a transfer"};
     // No proxy, whatever the environment names: an empty proxy and no host
     // to use one for. A libcurl built without proxies knows neither option.
-    for (const CURLcode rc : {curl_easy_setopt(handle, CURLOPT_PROXY, ""),
-                              curl_easy_setopt(handle, CURLOPT_NOPROXY, "*")}) {
+    for (const CURLcode rc :
+         {curl_easy_setopt(handle, CURLOPT_PROXY, ""), curl_easy_setopt(handle, CURLOPT_NOPROXY, "*")}) {
         if (rc != CURLE_OK && rc != CURLE_UNKNOWN_OPTION) {
             curl_easy_cleanup(handle);
             return errors::Error{std::string("cannot turn proxies off: ") + curl_easy_strerror(rc)};
@@ -303,8 +300,8 @@ errors::Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         // The request that would follow the last one allowed is named as the
         // reply did.
         if (sent == kMaxRequests) {
-            return errors::Error{RequestFailure(op, location,
-                                        "stopped after " + std::to_string(kMaxRequests) + " redirects")};
+            return errors::Error{
+                RequestFailure(op, location, "stopped after " + std::to_string(kMaxRequests) + " redirects")};
         }
         // Anyone on the way could answer a plain http request: the rates
         // must come from a server the roots vouch for.
@@ -332,7 +329,8 @@ errors::Result<HttpReply> HttpClient::Do(const HttpRequest& request) {
         impl_->tls.held.Rethrow();
         impl_->roots->RethrowHeld();
         if (set != CURLE_OK) {
-            return errors::Error{RequestFailure(op, url, std::string("cannot set up the request: ") + curl_easy_strerror(set))};
+            return errors::Error{
+                RequestFailure(op, url, std::string("cannot set up the request: ") + curl_easy_strerror(set))};
         }
         if (impl_->tls.refusal_out_of_memory) {
             return errors::Error{RequestFailure(op, url, errors::OutOfMemory("checking the certificate's root"))};

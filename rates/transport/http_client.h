@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "memory/byte_buffer.h"
 #include "errors/result.h"
+#include "memory/byte_buffer.h"
 #include "rates/transport/trust_store.h"
 
 namespace pelmora::rates::transport {

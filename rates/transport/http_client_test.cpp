@@ -24,8 +24,7 @@ TEST(HttpClient, FirstRequestMakesThePoolAndFailsWithIt) {
     const errors::Result<HttpReply> reply = client.Do({HttpMethod::kPost, "https://127.0.0.1:9/x", {}});
     EXPECT_EQ(pools_asked, 1);
     ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error().message,
-              "Post \"https://127.0.0.1:9/x\": cannot create the root certificate store");
+    EXPECT_EQ(reply.error().message, "Post \"https://127.0.0.1:9/x\": cannot create the root certificate store");
 }
 
 }  // namespace

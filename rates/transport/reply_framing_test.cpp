@@ -67,8 +67,8 @@ TEST(ReplyFramingTest, HeaderBlocks) {
           "HTTP/1.1 201 Created\r\n", "\r\n"},
          {Step::kBody, 201}},
         {"an interim reply's fields do not carry over",
-         {"HTTP/1.1 100 Continue\r\n", "Content-Length: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n",
-          "Content-Length: 2\r\n", "\r\n"},
+         {"HTTP/1.1 100 Continue\r\n", "Content-Length: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n",
+          "\r\n"},
          {Step::kBody, 200}},
         {"redirect", {"HTTP/1.1 302 Found\r\n", "Location:  /next \t\r\n", "\r\n"}, {Step::kRedirect, 302, "/next"}},
         {"first Location counts",
@@ -81,12 +81,14 @@ TEST(ReplyFramingTest, HeaderBlocks) {
         {"Location on a status that is no redirect",
          {"HTTP/1.1 200 OK\r\n", "Location: /x\r\n", "\r\n"},
          {Step::kBody, 200, "/x"}},
-        {"gzip, any letter case", {"HTTP/1.1 200 OK\r\n", "Content-Encoding: GZip\r\n", "\r\n"},
+        {"gzip, any letter case",
+         {"HTTP/1.1 200 OK\r\n", "Content-Encoding: GZip\r\n", "\r\n"},
          {Step::kBody, 200, "", true}},
         {"first Content-Encoding counts",
          {"HTTP/1.1 200 OK\r\n", "Content-Encoding: br\r\n", "Content-Encoding: gzip\r\n", "\r\n"},
          {Step::kBody, 200}},
-        {"other codings pass through", {"HTTP/1.1 200 OK\r\n", "Content-Encoding: deflate\r\n", "\r\n"},
+        {"other codings pass through",
+         {"HTTP/1.1 200 OK\r\n", "Content-Encoding: deflate\r\n", "\r\n"},
          {Step::kBody, 200}},
         {"equal Content-Length fields",
          {"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "content-length:2\r\n", "\r\n"},
@@ -94,15 +96,18 @@ TEST(ReplyFramingTest, HeaderBlocks) {
         {"differing Content-Length fields",
          {"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "Content-Length: 3\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, conflict}},
-        {"four-digit status", {"HTTP/1.1 1000 OK\r\n", "\r\n"},
+        {"four-digit status",
+         {"HTTP/1.1 1000 OK\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
-        {"two-digit status", {"HTTP/1.1 20 OK\r\n", "\r\n"},
+        {"two-digit status",
+         {"HTTP/1.1 20 OK\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
-        {"status with a letter", {"HTTP/1.1 2x0 OK\r\n", "\r\n"},
+        {"status with a letter",
+         {"HTTP/1.1 2x0 OK\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
-        {"no status at all", {"HTTP/1.1\r\n", "\r\n"},
-         {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
-        {"a field where the status line belongs", {"Location: /x\r\n", "\r\n"},
+        {"no status at all", {"HTTP/1.1\r\n", "\r\n"}, {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
+        {"a field where the status line belongs",
+         {"Location: /x\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, "malformed HTTP status line"}},
         {"a field that begins like a status line starts no reply",
          {"HTTP/1.1 200 OK\r\n", "Location: /x\r\n", "HTTP/1.1 302 a: b\r\n", "Content-Encoding: gzip\r\n", "\r\n"},
@@ -110,14 +115,16 @@ TEST(ReplyFramingTest, HeaderBlocks) {
         {"a second status line after an interim reply only",
          {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 302 Found\r\n", "Location: /y\r\n", "\r\n"},
          {Step::kRedirect, 302, "/y"}},
-        {"switching protocols nobody asked for", {"HTTP/1.1 101 Switching Protocols\r\n", "Upgrade: x\r\n", "\r\n"},
+        {"switching protocols nobody asked for",
+         {"HTTP/1.1 101 Switching Protocols\r\n", "Upgrade: x\r\n", "\r\n"},
          {Step::kMalformed, 0, "", false, "unexpected 101 Switching Protocols reply"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectOutcome(Read(c.lines), c.expected);
         // However the block is cut, and the lines after the final one too.
-        for (const std::size_t piece_bytes : {1u, 5u, 4096u}) ExpectOutcome(Read(c.lines, true, piece_bytes), c.expected);
+        for (const std::size_t piece_bytes : {1u, 5u, 4096u})
+            ExpectOutcome(Read(c.lines, true, piece_bytes), c.expected);
     }
 }
 
@@ -132,8 +139,7 @@ TEST(ReplyFramingTest, HeaderBlockLimitCountsEveryByte) {
     const std::string empty = "\r\n";
     const std::string prefix = "X-Padding: ";
     // One field that fills the block up to exactly the limit.
-    const std::size_t padding =
-        ReplyFraming::kMaxHeaderBytes - status.size() - empty.size() - prefix.size() - 2;
+    const std::size_t padding = ReplyFraming::kMaxHeaderBytes - status.size() - empty.size() - prefix.size() - 2;
     const std::string field = prefix + std::string(padding, 'p') + "\r\n";
     ExpectOutcome(Read({status, field, empty}), {Step::kBody, 200});
     ExpectOutcome(Read({status, prefix + "p" + field.substr(prefix.size()), empty}),
@@ -151,18 +157,20 @@ TEST(ReplyFramingTest, HeaderBlockLimitCountsEveryByte) {
 
 TEST(ReplyFramingTest, TrailerFieldsAfterTheHeaderBlockAreIgnored) {
     ReplyFraming framing(true);
-    for (const char* line :
-         {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "Content-Length: 2\r\n"}) {
+    for (const char* line : {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "Content-Length: 2\r\n"}) {
         ASSERT_EQ(framing.Take(line), Step::kMore);
     }
     ASSERT_EQ(framing.Take("\r\n"), Step::kBody);
     // Fields that would fail, reframe or redirect a header block, a line that
     // looks like a status line, more bytes than a header block may hold, and
     // the trailer's own empty line.
-    const std::vector<std::string> trailer = {
-        "Content-Length: 3\r\n", "Content-Length: 4\r\n", "Content-Encoding: gzip\r\n",
-        "Location: /elsewhere\r\n", "HTTP/1.1 302 Found\r\n",
-        "X-Padding: " + std::string(ReplyFraming::kMaxHeaderBytes, 'p') + "\r\n", "\r\n"};
+    const std::vector<std::string> trailer = {"Content-Length: 3\r\n",
+                                              "Content-Length: 4\r\n",
+                                              "Content-Encoding: gzip\r\n",
+                                              "Location: /elsewhere\r\n",
+                                              "HTTP/1.1 302 Found\r\n",
+                                              "X-Padding: " + std::string(ReplyFraming::kMaxHeaderBytes, 'p') + "\r\n",
+                                              "\r\n"};
     for (const std::string& line : trailer) {
         EXPECT_EQ(framing.Take(line), Step::kMore) << line.substr(0, 24);
     }
@@ -176,8 +184,7 @@ TEST(ReplyFramingTest, TrailerFieldsAfterTheHeaderBlockAreIgnored) {
 
 TEST(ReplyFramingTest, HeaderBlockIsCompleteOnlyAtTheFinalReplysEmptyLine) {
     ReplyFraming framing(true);
-    for (const char* line :
-         {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n"}) {
+    for (const char* line : {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n"}) {
         framing.Take(line);
         EXPECT_FALSE(framing.header_complete()) << line;
     }
@@ -189,8 +196,8 @@ TEST(ReplyFramingTest, ContentLengthIsTheDeclaredNumberOrTheReplyIsMalformed) {
     const auto read = [](const std::string& value) {
         ReplyFraming framing(true);
         ReplyFraming::Step step = ReplyFraming::Step::kMore;
-        for (const std::string& line : {std::string("HTTP/1.1 200 OK\r\n"), "Content-Length: " + value + "\r\n",
-                                        std::string("\r\n")}) {
+        for (const std::string& line :
+             {std::string("HTTP/1.1 200 OK\r\n"), "Content-Length: " + value + "\r\n", std::string("\r\n")}) {
             step = framing.Take(line);
             if (step != ReplyFraming::Step::kMore) break;
         }

@@ -20,9 +20,8 @@ Sha256 Digest(std::string_view hex) {
 
 TEST(ParseRootConstraintsTest, ReadsBothKindsBetweenCommentsAndBlankLines) {
     const std::string table = "# a comment\n\n   \n" + std::string(kRootA) +
-                              "  distrust-after   2024-11-30T23:59:59Z  # Some Root (source)\n" +
-                              std::string(kRootB) + " permitted-dns .tr\r\n" + "#" + std::string(kRootA) +
-                              " distrust-after nonsense\n";
+                              "  distrust-after   2024-11-30T23:59:59Z  # Some Root (source)\n" + std::string(kRootB) +
+                              " permitted-dns .tr\r\n" + "#" + std::string(kRootA) + " distrust-after nonsense\n";
     const errors::Result<RootConstraints> parsed = ParseRootConstraints(table);
     ASSERT_TRUE(parsed.ok()) << parsed.error().message;
     ASSERT_EQ(parsed.value().size(), 2u);
@@ -42,20 +41,20 @@ TEST(ParseRootConstraintsTest, ReadsBothKindsBetweenCommentsAndBlankLines) {
 TEST(ParseRootConstraintsTest, ALineOfAnotherFormIsNamedByNumber) {
     const std::string a(kRootA);
     const std::string cases[] = {
-        a.substr(1) + " permitted-dns .tr",                   // 63 digits
-        a + "0 permitted-dns .tr",                            // 65 digits
+        a.substr(1) + " permitted-dns .tr",                        // 63 digits
+        a + "0 permitted-dns .tr",                                 // 65 digits
         std::string(1, 'g') + a.substr(1) + " permitted-dns .tr",  // not hex
-        a + " permitted-dns",                                 // no value
-        a + " permitted-dns .tr extra",                       // a field too many
-        a + " distrust-before 2024-11-30T23:59:59Z",          // no such kind
-        a + "\tpermitted-dns .tr",                            // fields apart by spaces only
-        a + " distrust-after 2024-11-30",                     // no time
-        a + " distrust-after 2024-11-30T23:59:59",            // no Z
-        a + " distrust-after 2024-11-30t23:59:59Z",           // T in lower case
-        a + " distrust-after 2024-02-30T00:00:00Z",           // no such day
-        a + " distrust-after 2023-02-29T00:00:00Z",           // not a leap year
-        a + " distrust-after 2024-13-01T00:00:00Z",           // no such month
-        a + " distrust-after 2024-11-30T24:00:00Z",           // no such hour
+        a + " permitted-dns",                                      // no value
+        a + " permitted-dns .tr extra",                            // a field too many
+        a + " distrust-before 2024-11-30T23:59:59Z",               // no such kind
+        a + "\tpermitted-dns .tr",                                 // fields apart by spaces only
+        a + " distrust-after 2024-11-30",                          // no time
+        a + " distrust-after 2024-11-30T23:59:59",                 // no Z
+        a + " distrust-after 2024-11-30t23:59:59Z",                // T in lower case
+        a + " distrust-after 2024-02-30T00:00:00Z",                // no such day
+        a + " distrust-after 2023-02-29T00:00:00Z",                // not a leap year
+        a + " distrust-after 2024-13-01T00:00:00Z",                // no such month
+        a + " distrust-after 2024-11-30T24:00:00Z",                // no such hour
         a + " distrust-after 2024-11-30T23:60:00Z",
         a + " distrust-after 2024-11-30T23:59:60Z",
         a + " distrust-after +024-11-30T23:59:59Z",
@@ -69,8 +68,8 @@ TEST(ParseRootConstraintsTest, ALineOfAnotherFormIsNamedByNumber) {
             << line;
     }
     EXPECT_TRUE(ParseRootConstraints(a + " distrust-after 2024-02-29T00:00:00Z").ok()) << "a leap day";
-    const errors::Result<RootConstraints> upper = ParseRootConstraints(
-        "73C176434F1BC6D5ADF45B0E76E727287C8DE57616C1E6E6141A2B2CBC7D8E4C permitted-dns .tr");
+    const errors::Result<RootConstraints> upper =
+        ParseRootConstraints("73C176434F1BC6D5ADF45B0E76E727287C8DE57616C1E6E6141A2B2CBC7D8E4C permitted-dns .tr");
     ASSERT_TRUE(upper.ok()) << "hex digits in either case";
     EXPECT_EQ(upper.value()[0].root, Digest(kRootA));
 }
@@ -106,8 +105,9 @@ TEST(RefusalTest, OnlyTheLeafsStartAfterTheDistrustDateIsRefused) {
 
 TEST(RefusalTest, NamesMustAllEndInThePermittedSuffix) {
     const RootConstraints constraints = ParseRootConstraints(std::string(kRootA) + " permitted-dns .tr").value();
-    const std::string under = " not permitted under root Entrust Root Certification Authority - G2 "
-                              "(only names ending in .tr)";
+    const std::string under =
+        " not permitted under root Entrust Root Certification Authority - G2 "
+        "(only names ending in .tr)";
     const UtcTime start{2025, 1, 1, 0, 0, 0};
     EXPECT_EQ(Refusal(constraints, Chain(start, "kamusm.gov.tr")), std::nullopt);
     EXPECT_EQ(Refusal(constraints, Chain(start, "KamuSM.GOV.TR")), std::nullopt) << "letter case";

@@ -36,8 +36,7 @@ struct PemBlock {
 // optional CR before it) and moves `pos` past it.
 std::string_view NextLine(std::string_view text, std::size_t& pos) {
     const std::size_t end = text.find('\n', pos);
-    std::string_view line =
-        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     pos = end == std::string_view::npos ? text.size() : end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
@@ -49,12 +48,10 @@ bool NextBlock(std::string_view text, std::size_t& pos, PemBlock& block) {
     while (pos < text.size()) {
         const std::size_t start = pos;
         std::string_view line = NextLine(text, pos);
-        if (!line.starts_with(kBegin) || !line.ends_with(kDashes) ||
-            line.size() < kBegin.size() + kDashes.size()) {
+        if (!line.starts_with(kBegin) || !line.ends_with(kDashes) || line.size() < kBegin.size() + kDashes.size()) {
             continue;
         }
-        const std::string_view type =
-            line.substr(kBegin.size(), line.size() - kBegin.size() - kDashes.size());
+        const std::string_view type = line.substr(kBegin.size(), line.size() - kBegin.size() - kDashes.size());
         const std::string end_line = "-----END " + std::string(type) + "-----";
         const std::size_t body_start = pos;
         std::size_t scan = pos;
@@ -83,9 +80,9 @@ bool DecodeBase64(std::string_view body, std::string& der) {
     }
     if (compact.empty() || compact.size() % 4 != 0) return false;
     der.assign(compact.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
-                                  reinterpret_cast<const unsigned char*>(compact.data()),
-                                  static_cast<int>(compact.size()));
+    const int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                        reinterpret_cast<const unsigned char*>(compact.data()), static_cast<int>(compact.size()));
     if (n < 0) return false;
     std::size_t padding = 0;
     if (compact.ends_with("==")) {
@@ -144,8 +141,8 @@ public:
         int hashed = 0;
         const unsigned long hash = X509_NAME_hash_ex(name, nullptr, nullptr, &hashed);
         if (hashed != 1) return nullptr;
-        const auto [first, last] = std::ranges::equal_range(
-            index_, static_cast<std::uint32_t>(hash), {}, &data::RootIndexEntry::subject_hash);
+        const auto [first, last] =
+            std::ranges::equal_range(index_, static_cast<std::uint32_t>(hash), {}, &data::RootIndexEntry::subject_hash);
         std::lock_guard lock(mutex_);
         if (first != last && text_.empty()) text_ = pem_();
         X509* match = nullptr;
@@ -195,8 +192,7 @@ private:
 
 namespace {
 
-int FindBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name,
-                  X509_OBJECT* found) {
+int FindBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name, X509_OBJECT* found) {
     auto* roots = static_cast<IndexedRoots*>(X509_LOOKUP_get_method_data(lookup));
     if (type != X509_LU_X509 || roots == nullptr) return 0;
     // Nothing may be thrown through OpenSSL: a root that cannot be decoded
@@ -216,9 +212,7 @@ int FindBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* n
     return 1;
 }
 
-void FreeIndexedRoots(X509_LOOKUP* lookup) {
-    delete static_cast<IndexedRoots*>(X509_LOOKUP_get_method_data(lookup));
-}
+void FreeIndexedRoots(X509_LOOKUP* lookup) { delete static_cast<IndexedRoots*>(X509_LOOKUP_get_method_data(lookup)); }
 
 // Made once and never freed, like OpenSSL's own lookup methods: a lookup
 // refers to its method until its store is freed. Null if it cannot be made.
@@ -289,7 +283,7 @@ std::vector<data::RootIndexEntry> IndexPem(std::string_view pem) {
 }
 
 errors::Result<TrustStore> TrustStore::FromIndexedPem(PemSource pem, std::span<const data::RootIndexEntry> index,
-                                              RootConstraints constraints) {
+                                                      RootConstraints constraints) {
     X509_STORE* store = NewAnchorStore();
     if (store == nullptr) return errors::Error{std::string(kNoStore)};
     TrustStore pool(store, std::move(constraints));
@@ -336,7 +330,7 @@ std::optional<std::string> TrustStore::Refusal(X509_STORE_CTX* verified, std::st
         return "cannot read the start of the certificate's validity";
     }
     facts.leaf_not_before = {not_before.tm_year + 1900, not_before.tm_mon + 1, not_before.tm_mday,
-                             not_before.tm_hour, not_before.tm_min, not_before.tm_sec};
+                             not_before.tm_hour,        not_before.tm_min,     not_before.tm_sec};
     const std::string root_name = RootName(root);
     facts.root_name = root_name;
     facts.leaf_dns_names = DnsNames(leaf);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rates/data/root_index.h"
 #include "errors/result.h"
+#include "rates/data/root_index.h"
 #include "rates/transport/root_constraints.h"
 
 struct x509_store_st;
@@ -38,7 +38,7 @@ public:
     // That text and `index` must outlive the pool. `constraints` apply to
     // the chains that end at their roots.
     static errors::Result<TrustStore> FromIndexedPem(PemSource pem, std::span<const data::RootIndexEntry> index,
-                                             RootConstraints constraints);
+                                                     RootConstraints constraints);
 
     TrustStore(TrustStore&& other) noexcept;
     TrustStore& operator=(TrustStore&&) = delete;

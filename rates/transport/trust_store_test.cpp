@@ -30,7 +30,7 @@ struct FreeX509 {
 using Cert = std::unique_ptr<X509, FreeX509>;
 
 struct FreeCerts {
-    void operator()(STACK_OF(X509)* certs) const { OSSL_STACK_OF_X509_free(certs); }
+    void operator()(STACK_OF(X509) * certs) const { OSSL_STACK_OF_X509_free(certs); }
 };
 using Certs = std::unique_ptr<STACK_OF(X509), FreeCerts>;
 
@@ -63,7 +63,7 @@ Certs CertsBySubject(const TrustStore& pool, const X509_NAME* name) {
     return certs;
 }
 
-std::set<std::string> DersOf(STACK_OF(X509)* certs) {
+std::set<std::string> DersOf(STACK_OF(X509) * certs) {
     std::set<std::string> ders;
     for (int i = 0; i < sk_X509_num(certs); ++i) ders.insert(Der(sk_X509_value(certs, i)));
     return ders;
@@ -155,8 +155,8 @@ TEST(TrustStore, EveryIndexedRootIsFoundBySubject) {
 
 TEST(TrustStore, NameWithoutARootFindsNothing) {
     X509_NAME* name = X509_NAME_new();
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>("No Such Root CA"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("No Such Root CA"), -1,
+                               -1, 0);
     const TrustStore pool = IndexedBundle();
     const Certs found = CertsBySubject(pool, name);
     ASSERT_NE(found, nullptr);
@@ -168,8 +168,8 @@ TEST(TrustStore, NameWithoutARootFindsNothing) {
 // A certificate signed by `issuer_key` with the given subject and issuer,
 // valid from an hour ago, or from `not_before` (e.g. "20241130235959Z"),
 // for a day to come, with `names` as its subjectAltName if given.
-Cert MakeCert(const X509_NAME* subject, const X509_NAME* issuer, EVP_PKEY* key, EVP_PKEY* issuer_key,
-              bool ca, const char* not_before = nullptr, const char* names = nullptr) {
+Cert MakeCert(const X509_NAME* subject, const X509_NAME* issuer, EVP_PKEY* key, EVP_PKEY* issuer_key, bool ca,
+              const char* not_before = nullptr, const char* names = nullptr) {
     Cert cert(X509_new());
     X509_set_version(cert.get(), X509_VERSION_3);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
@@ -188,8 +188,7 @@ Cert MakeCert(const X509_NAME* subject, const X509_NAME* issuer, EVP_PKEY* key, 
     X509_set_issuer_name(cert.get(), issuer);
     X509_set_pubkey(cert.get(), key);
     if (ca) {
-        X509_EXTENSION* constraints = X509V3_EXT_conf_nid(nullptr, nullptr, NID_basic_constraints,
-                                                          "critical,CA:TRUE");
+        X509_EXTENSION* constraints = X509V3_EXT_conf_nid(nullptr, nullptr, NID_basic_constraints, "critical,CA:TRUE");
         X509_add_ext(cert.get(), constraints, -1);
         X509_EXTENSION_free(constraints);
     }
@@ -219,8 +218,8 @@ TEST(TrustStore, GivesTheVerdictsOfEveryRootDecodedAtOnce) {
     EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     ASSERT_NE(key, nullptr);
     X509_NAME* leaf_name = X509_NAME_new();
-    X509_NAME_add_entry_by_txt(leaf_name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>("leaf.example"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(leaf_name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("leaf.example"),
+                               -1, -1, 0);
     for (const data::RootIndexEntry& entry : data::RootIndex()) {
         const Cert root = ReadPem(Block(entry));
         EXPECT_EQ(Verify(indexed, root.get()), std::make_pair(1, X509_V_OK)) << entry.offset;
@@ -247,24 +246,24 @@ TEST(TrustStore, SkipsUnusableBlocksAndKeepsDuplicatesOnce) {
     std::string other_type = certs[2];
     for (const char* marker : {"BEGIN CERTIFICATE", "END CERTIFICATE"}) {
         const std::string from(marker);
-        other_type.replace(other_type.find(from), from.size(),
-                           from.substr(0, from.find(' ')) + " X509 CRL");
+        other_type.replace(other_type.find(from), from.size(), from.substr(0, from.find(' ')) + " X509 CRL");
     }
     std::string truncated = certs[2];
     truncated.erase(truncated.find('\n') + 1, 80);  // drops base64 text: not X.509
-    const std::string bundle =
-        "## a comment header\n\nFirst CA\n========\n" + certs[0] + "\n" +
-        "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n" +
-        "-----BEGIN CERTIFICATE-----\n%%%% not base64 %%%%\n-----END CERTIFICATE-----\n" +
-        certs[0] + with_headers + other_type + truncated + certs[1] +
-        "-----BEGIN CERTIFICATE-----\nno end line follows\n";
+    const std::string bundle = "## a comment header\n\nFirst CA\n========\n" + certs[0] + "\n" +
+                               "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n" +
+                               "-----BEGIN CERTIFICATE-----\n%%%% not base64 %%%%\n-----END CERTIFICATE-----\n" +
+                               certs[0] + with_headers + other_type + truncated + certs[1] +
+                               "-----BEGIN CERTIFICATE-----\nno end line follows\n";
     const std::vector<data::RootIndexEntry> index = IndexPem(bundle);
     ASSERT_EQ(index.size(), 2u);
     std::set<std::string_view> blocks;
-    for (const data::RootIndexEntry& entry : index) blocks.insert(std::string_view(bundle).substr(entry.offset, entry.size));
+    for (const data::RootIndexEntry& entry : index)
+        blocks.insert(std::string_view(bundle).substr(entry.offset, entry.size));
     EXPECT_EQ(blocks, (std::set<std::string_view>{certs[0], certs[1]}));
-    EXPECT_TRUE(std::ranges::any_of(index, [&](const data::RootIndexEntry& e) { return e.offset == bundle.find(certs[0]); }))
-        << "a duplicate is indexed where it first occurs";
+    EXPECT_TRUE(std::ranges::any_of(index, [&](const data::RootIndexEntry& e) {
+        return e.offset == bundle.find(certs[0]);
+    })) << "a duplicate is indexed where it first occurs";
 }
 
 TEST(TrustStore, EmptyOrGarbageInputGivesAnEmptyIndex) {

@@ -35,9 +35,12 @@ public:
         const rates::query::GetLatestData& rate = rates_[index];
         published_.assign(rates_.Text(rate.PublishDate)).append(" ").append(rates_.Text(rate.PublishTime));
         // Both buying rates come before both selling rates.
-        row_ = {rates_.Text(rate.CurrencyCHName), rates_.Text(rate.CurrencyENName),
-                rates_.Text(rate.ForeignBuy),     rates_.Text(rate.CashBuy),
-                rates_.Text(rate.ForeignSell),    rates_.Text(rate.CashSell),
+        row_ = {rates_.Text(rate.CurrencyCHName),
+                rates_.Text(rate.CurrencyENName),
+                rates_.Text(rate.ForeignBuy),
+                rates_.Text(rate.CashBuy),
+                rates_.Text(rate.ForeignSell),
+                rates_.Text(rate.CashSell),
                 published_};
         return row_;
     }

@@ -32,7 +32,7 @@ using Record = std::map<std::string, std::string>;
 
 Record Rate(std::string ch_name, std::string en_name, std::string foreign_buy, std::string cash_buy,
             std::string foreign_sell, std::string cash_sell, std::string date, std::string time) {
-    return {{"currencyCHName", ch_name}, {"currencyENName", en_name}, {"foreignBuy", foreign_buy},
+    return {{"currencyCHName", ch_name}, {"currencyENName", en_name},   {"foreignBuy", foreign_buy},
             {"cashBuy", cash_buy},       {"foreignSell", foreign_sell}, {"cashSell", cash_sell},
             {"publishDate", date},       {"publishTime", time}};
 }
@@ -82,15 +82,14 @@ TEST(PrintTableTest, PrintsOneRowPerRecordInListOrder) {
         Rate("美元", "USD", "712.34", "706.54", "715.34", "715.34", "2025-11-04", "10:30:00"),
         Rate("欧元", "EUR", "821.57", "795.96", "827.62", "830.28", "2025-11-04", "10:30:00"),
     };
-    EXPECT_EQ(
-        Joined(PrintLines(rates)),
-        "+------+------+------------+------------+------------+------------+---------------------+\n"
-        "| 币种 | 缩写 | 现汇买入价 | 现钞买入价 | 现汇卖出价 | 现钞卖出价 |      发布时间       |\n"
-        "+------+------+------------+------------+------------+------------+---------------------+\n"
-        "| 美元 | USD  | 712.34     | 706.54     | 715.34     | 715.34     | 2025-11-04 10:30:00 |\n"
-        "| 欧元 | EUR  | 821.57     | 795.96     | 827.62     | 830.28     | 2025-11-04 10:30:00 |\n"
-        "+------+------+------------+------------+------------+------------+---------------------+\n" +
-            std::string(kNotes));
+    EXPECT_EQ(Joined(PrintLines(rates)),
+              "+------+------+------------+------------+------------+------------+---------------------+\n"
+              "| 币种 | 缩写 | 现汇买入价 | 现钞买入价 | 现汇卖出价 | 现钞卖出价 |      发布时间       |\n"
+              "+------+------+------------+------------+------------+------------+---------------------+\n"
+              "| 美元 | USD  | 712.34     | 706.54     | 715.34     | 715.34     | 2025-11-04 10:30:00 |\n"
+              "| 欧元 | EUR  | 821.57     | 795.96     | 827.62     | 830.28     | 2025-11-04 10:30:00 |\n"
+              "+------+------+------------+------------+------------+------------+---------------------+\n" +
+                  std::string(kNotes));
 }
 
 TEST(PrintTableTest, BuyingRatesComeBeforeSellingRatesAndUnshownFieldsStayHidden) {
@@ -99,8 +98,7 @@ TEST(PrintTableTest, BuyingRatesComeBeforeSellingRatesAndUnshownFieldsStayHidden
     rate["reference"] = "REFERENCE-FIELD";
     const std::vector<std::string> lines = PrintLines({rate});
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[3],
-              "| 美元 | USD  | 1          | 3          | 2          | 4          | 2025-11-04 10:30:00 |\n");
+    EXPECT_EQ(lines[3], "| 美元 | USD  | 1          | 3          | 2          | 4          | 2025-11-04 10:30:00 |\n");
     const std::string all = Joined(lines);
     EXPECT_EQ(all.find("TYPE-FIELD"), std::string::npos);
     EXPECT_EQ(all.find("REFERENCE-FIELD"), std::string::npos);
@@ -112,10 +110,8 @@ TEST(PrintTableTest, PublicationCellAlwaysJoinsDateAndTimeWithOneSpace) {
         Rate("", "", "", "", "", "", "2025-11-04", ""),
     });
     ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[3],
-              "|      |      |            |            |            |            |             |\n");
-    EXPECT_EQ(lines[4],
-              "|      |      |            |            |            |            | 2025-11-04  |\n");
+    EXPECT_EQ(lines[3], "|      |      |            |            |            |            |             |\n");
+    EXPECT_EQ(lines[4], "|      |      |            |            |            |            | 2025-11-04  |\n");
 }
 
 TEST(PrintTableTest, MemoryRunningOutWhileDrawingStopsTheTableWithItsCause) {

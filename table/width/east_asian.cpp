@@ -16,9 +16,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 template <std::size_t N>
 bool IsOneOf(std::string_view value, const std::array<std::string_view, N>& names) {
@@ -26,11 +24,25 @@ bool IsOneOf(std::string_view value, const std::array<std::string_view, N>& name
 }
 
 constexpr std::array kModernTerminals = {
-    "vscode"sv,         "visual studio code"sv, "iterm.app"sv,     "iterm2"sv,
-    "windows terminal"sv, "windowsterminal"sv,  "alacritty"sv,     "kitty"sv,
-    "hyper"sv,          "tabby"sv,              "terminus"sv,      "fluentterminal"sv,
-    "warp"sv,           "ghostty"sv,            "rio"sv,           "jetbrains-jediterm"sv,
-    "xterm-kitty"sv,    "xterm-ghostty"sv,      "wezterm"sv,
+    "vscode"sv,
+    "visual studio code"sv,
+    "iterm.app"sv,
+    "iterm2"sv,
+    "windows terminal"sv,
+    "windowsterminal"sv,
+    "alacritty"sv,
+    "kitty"sv,
+    "hyper"sv,
+    "tabby"sv,
+    "terminus"sv,
+    "fluentterminal"sv,
+    "warp"sv,
+    "ghostty"sv,
+    "rio"sv,
+    "jetbrains-jediterm"sv,
+    "xterm-kitty"sv,
+    "xterm-ghostty"sv,
+    "wezterm"sv,
 };
 
 constexpr std::array kCjkLocalePrefixes = {
@@ -53,14 +65,12 @@ std::optional<bool> Override(const EnvLookup& env) {
 bool IsModernTerminal(const EnvLookup& env) {
     const std::string program = text::LowerForAsciiMatching(env("TERM_PROGRAM"));
     if (!program.empty() && IsOneOf(program, kModernTerminals)) return true;
-    if (!env("TERM_PROGRAM_WSL").empty() || !env("VTE_VERSION").empty() ||
-        !env("ALACRITTY_LOG").empty()) {
+    if (!env("TERM_PROGRAM_WSL").empty() || !env("VTE_VERSION").empty() || !env("ALACRITTY_LOG").empty()) {
         return true;
     }
     const std::string term = text::LowerForAsciiMatching(env("TERM"));
     if (term.empty()) return false;
-    return IsOneOf(term, kModernTerminals) ||
-           (Contains(term, "xterm") && !Contains(term, "xterm-mono")) ||
+    return IsOneOf(term, kModernTerminals) || (Contains(term, "xterm") && !Contains(term, "xterm-mono")) ||
            Contains(term, "screen") || Contains(term, "tmux");
 }
 
@@ -80,8 +90,7 @@ bool IsCjkLocale(const EnvLookup& env) {
     }
     // Regions after the language, e.g. en_sg.
     std::string_view rest = lower;
-    for (auto underscore = rest.find('_'); underscore != std::string_view::npos;
-         underscore = rest.find('_')) {
+    for (auto underscore = rest.find('_'); underscore != std::string_view::npos; underscore = rest.find('_')) {
         rest.remove_prefix(underscore + 1);
         if (IsOneOf(rest.substr(0, rest.find('_')), kCjkRegions)) return true;
     }

@@ -29,16 +29,16 @@ TEST(DecideEastAsianMode, FollowsOverrideTerminalAndLocale) {
         {{{"LC_ALL", ""}, {"LC_CTYPE", "ja_JP.eucJP"}, {"TERM", "vt100"}}, true, false},
         {{{"LANG", "en_SG.UTF-8"}, {"TERM", "vt100"}}, true, false},
         {{{"LANG", "pt_MO"}}, true, false},
-        {{{"LANG", "kok_IN"}}, true, false},                 // plain prefix test
+        {{{"LANG", "kok_IN"}}, true, false},  // plain prefix test
         {{{"LANG", "Korean"}}, true, false},
-        {{{"LANG", "\u212Aorean"}}, true, false},           // Kelvin sign: lower case k
+        {{{"LANG", "\u212Aorean"}}, true, false},  // Kelvin sign: lower case k
         {{{"LANG", "zh_TW"}, {"TERM_PROGRAM", "\u212Aitty"}}, false, false},
         {{{"LANG", "zh_TW"}, {"TERM_PROGRAM", "\u0130term2"}}, false, false},  // dotted I: lower case i
-        {{{"LANG", "en_\u017Fg"}}, false, false},             // long s is already lower case
+        {{{"LANG", "en_\u017Fg"}}, false, false},                              // long s is already lower case
         {{{"LANG", "sr_RS@latin"}}, false, false},
-        {{{"LANG", "de_DE@cn"}}, false, false},              // cut at the at sign first
-        {{{"LANG", "en_US_CN"}}, true, false},               // any piece after the first
-        {{{"LANG", "cn_US"}}, false, false},                 // not the first piece
+        {{{"LANG", "de_DE@cn"}}, false, false},  // cut at the at sign first
+        {{{"LANG", "en_US_CN"}}, true, false},   // any piece after the first
+        {{{"LANG", "cn_US"}}, false, false},     // not the first piece
         {{{"LANG", "C.UTF-8"}}, false, false},
         {{{"LANG", "POSIX"}}, false, false},
         {{{"LANG", ".UTF-8"}}, false, false},

@@ -14,8 +14,7 @@ namespace pelmora::table::width {
 // they qualify .editorconfig sections and make working-directory entries
 // project markers. ".go" is the one whose language's module files (go.mod,
 // go.sum) are project markers too.
-inline constexpr std::array<std::string_view, 6> kSourceExtensions = {
-    ".py", ".js", ".ts", ".java", ".rs", ".go"};
+inline constexpr std::array<std::string_view, 6> kSourceExtensions = {".py", ".js", ".ts", ".java", ".rs", ".go"};
 
 // A line this long or longer, line feed left out, ends the reading of its
 // file.

@@ -39,7 +39,10 @@ TEST(ReadEditorConfig, TakesTheFirstValidValueOfAQualifyingSection) {
         {"LaterSectionEndsQualifying", "[*]\n[Makefile]\nindent_size = 2\n", std::nullopt},
         {"LaterSectionQualifies", "[*.md]\nindent_size = 2\n[*.py]\nindent_size = 4\n", 4},
         {"CommentsAndBlanks", "# c\n; c\n\n   [*]  \n\t#indent_size = 1\n\tindent_size = 7\r\n", 7},
-        {"UnicodeBlanksTrimmed", "[*]\n\xe3\x80\x80indent_size\xc2\xa0=\xe2\x80\x83" "5\xc2\x85\n", 5},
+        {"UnicodeBlanksTrimmed",
+         "[*]\n\xe3\x80\x80indent_size\xc2\xa0=\xe2\x80\x83"
+         "5\xc2\x85\n",
+         5},
         {"EmptySectionName", "[]\nindent_size = 2\n", std::nullopt},
     };
     for (const Case& c : cases) {

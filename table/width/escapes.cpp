@@ -36,8 +36,7 @@ std::size_t ControlSequenceLength(std::string_view text, std::size_t start, TabI
 // terminator included, or 0: ESC ], then the shortest run without a line feed
 // that is followed by BEL or ESC backslash. When there is none, `dead_end`
 // is set to where the search stopped: no OSC starting before it can end.
-std::size_t OperatingSystemCommandLength(std::string_view text, std::size_t start,
-                                         std::size_t& dead_end) {
+std::size_t OperatingSystemCommandLength(std::string_view text, std::size_t start, std::size_t& dead_end) {
     std::size_t i = start + 1;
     if (i >= text.size() || text[i] != ']') return 0;
     for (++i; i < text.size(); ++i) {
@@ -56,8 +55,7 @@ std::string DeleteEscapeSequences(std::string_view text, TabInSequence tab) {
     kept.reserve(text.size());
     std::size_t copied = 0;    // text[copied..] is not yet in `kept`
     std::size_t dead_end = 0;  // an OSC starting before this cannot end
-    for (std::size_t esc = text.find(kEsc); esc != std::string_view::npos;
-         esc = text.find(kEsc, esc + 1)) {
+    for (std::size_t esc = text.find(kEsc); esc != std::string_view::npos; esc = text.find(kEsc, esc + 1)) {
         if (esc < copied) continue;  // inside a sequence already deleted
         std::size_t length = ControlSequenceLength(text, esc, tab);
         // Skipping known dead starts keeps a run of unended OSCs linear.

@@ -22,10 +22,9 @@ using namespace std::string_view_literals;
 
 // Projects whose sources are conventionally indented by four.
 constexpr std::array kMarkerNames = {
-    "go.mod"sv,        "go.sum"sv,         "package.json"sv,     "package-lock.json"sv,
-    "yarn.lock"sv,     "pnpm-lock.yaml"sv, "setup.py"sv,         "pyproject.toml"sv,
-    "requirements.txt"sv, "Pipfile"sv,     "pom.xml"sv,          "build.gradle"sv,
-    "build.gradle.kts"sv, "Cargo.toml"sv,  "composer.json"sv,
+    "go.mod"sv,         "go.sum"sv,       "package.json"sv,     "package-lock.json"sv, "yarn.lock"sv,
+    "pnpm-lock.yaml"sv, "setup.py"sv,     "pyproject.toml"sv,   "requirements.txt"sv,  "Pipfile"sv,
+    "pom.xml"sv,        "build.gradle"sv, "build.gradle.kts"sv, "Cargo.toml"sv,        "composer.json"sv,
 };
 
 std::optional<int> WidthFromVariables(const EnvLookup& env) {
@@ -56,9 +55,7 @@ bool HoldsProjectMarker(const std::string& dir) {
     return found;
 }
 
-bool IsVt52(std::string_view term) {
-    return text::LowerForAsciiMatching(term).find("vt52") != std::string::npos;
-}
+bool IsVt52(std::string_view term) { return text::LowerForAsciiMatching(term).find("vt52") != std::string::npos; }
 
 }  // namespace
 

@@ -139,9 +139,8 @@ TEST_F(TabWidthDirTest, EditorConfigGoesBeforeMarkers) {
 
 TEST_F(TabWidthDirTest, MarkerNamesAndPatternsGiveFour) {
     // Directories count as well as files; a trailing slash makes one here.
-    for (const char* entry : {"package.json", "go.mod", "go.sum", "Pipfile", "build.gradle.kts",
-                              "x.go", ".hidden.py", ".py", "lib.rs", "App.java", "index.ts",
-                              "Cargo.toml/", "src.js/"}) {
+    for (const char* entry : {"package.json", "go.mod", "go.sum", "Pipfile", "build.gradle.kts", "x.go", ".hidden.py",
+                              ".py", "lib.rs", "App.java", "index.ts", "Cargo.toml/", "src.js/"}) {
         SCOPED_TRACE(entry);
         fs::remove_all(root_);
         fs::create_directory(root_);
@@ -164,9 +163,7 @@ TEST_F(TabWidthDirTest, OtherEntriesGiveNoMarker) {
     EXPECT_EQ(Decide({{"TERM", "vt52"}}, root_), 2);
 }
 
-TEST_F(TabWidthDirTest, MissingDirectoryIsNoMatch) {
-    EXPECT_EQ(Decide({}, root_ / "gone"), 8);
-}
+TEST_F(TabWidthDirTest, MissingDirectoryIsNoMatch) { EXPECT_EQ(Decide({}, root_ / "gone"), 8); }
 
 }  // namespace
 }  // namespace pelmora::table::width

@@ -49,8 +49,7 @@ Sum SumColumns(std::string_view text, EastAsianMode mode, TabWidthSource& tab_wi
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
             // A control byte or DEL, which counts nothing unless it is a tab.
-            if ((kStopAtEscape && byte == kEscape) ||
-                (kStopAtLineBreakOrTab && (byte == '\t' || byte == '\n'))) {
+            if ((kStopAtEscape && byte == kEscape) || (kStopAtLineBreakOrTab && (byte == '\t' || byte == '\n'))) {
                 sum.stop = byte;
                 return sum;
             }
@@ -66,9 +65,7 @@ Sum SumColumns(std::string_view text, EastAsianMode mode, TabWidthSource& tab_wi
 }
 
 // A lone ASCII byte is one column even when it is a control character.
-bool IsLoneAsciiByte(std::string_view text) {
-    return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
-}
+bool IsLoneAsciiByte(std::string_view text) { return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80; }
 
 std::size_t WidthWithEscapes(std::string_view text, const WidthSettings& settings, TabInSequence tab) {
     return SumColumns<false, false>(DeleteEscapeSequences(text, tab), settings.east_asian, settings.tab_width).columns;
