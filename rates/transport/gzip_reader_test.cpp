@@ -14,9 +14,11 @@
 namespace pelmora::rates::transport {
 namespace {
 
-std::string Gzip(const std::string& text) {
+// `text` compressed by zlib at `level`, in the wrapping `window_bits` says
+// (16 + MAX_WBITS for gzip, -MAX_WBITS for raw deflate).
+std::string Deflated(const std::string& text, int level, int window_bits) {
     z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, text.size()) + 32, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     z.avail_in = static_cast<uInt>(text.size());
@@ -27,6 +29,8 @@ std::string Gzip(const std::string& text) {
     deflateEnd(&z);
     return out;
 }
+
+std::string Gzip(const std::string& text) { return Deflated(text, Z_BEST_SPEED, 16 + MAX_WBITS); }
 
 // Feeds `data` in pieces of `step` bytes, inflating into `room` bytes at a
 // time; returns the text or "error: ...".
@@ -154,19 +158,7 @@ std::string Trace(const std::string& data, std::size_t step, std::size_t room) {
     return trace;
 }
 
-std::string RawDeflate(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+std::string RawDeflate(const std::string& text) { return Deflated(text, Z_DEFAULT_COMPRESSION, -MAX_WBITS); }
 
 std::string LittleEndian32(std::uint32_t value) {
     std::string bytes;
