@@ -16,7 +16,7 @@ void BM_DecodeGetLatestBody(benchmark::State& state) {
         if (!decoded.ok()) state.SkipWithError(decoded.error().message.c_str());
         benchmark::DoNotOptimize(decoded);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
     state.counters["records"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_DecodeGetLatestBody)->Arg(25)->Arg(100'000)->Unit(benchmark::kMillisecond);
