@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     if (line == NULL) return 1;
     memset(line, '-', length - 1);
     line[length - 1] = '\n';
-    for (unsigned long i = 0; i < lines; ++i) {
-        if (write(STDOUT_FILENO, line, length) < 0) return 1;
+    int status_of_writes = 0;
+    for (unsigned long i = 0; i < lines && status_of_writes == 0; ++i) {
+        if (write(STDOUT_FILENO, line, length) < 0) status_of_writes = 1;
     }
     free(line);
-    return 0;
+    return status_of_writes;
 }

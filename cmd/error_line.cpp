@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 
 namespace pelmora::cmd {
@@ -28,8 +29,8 @@ Stamp CurrentStamp() {
 }
 
 std::string_view LineFeedAfter(std::span<const std::string_view> pieces) {
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        if (!piece->empty()) return piece->back() == '\n' ? "" : "\n";
+    for (std::size_t i = pieces.size(); i-- > 0;) {
+        if (!pieces[i].empty()) return pieces[i].back() == '\n' ? "" : "\n";
     }
     return "\n";
 }

@@ -3,10 +3,10 @@
 // fails: local date and time, then the message.
 #pragma once
 
-#include <limits.h>
 #include <sys/uio.h>
 
 #include <array>
+#include <climits>
 #include <concepts>
 #include <cstddef>
 #include <ctime>

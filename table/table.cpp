@@ -125,7 +125,7 @@ Table::Table(LineSink sink, width::WidthSettings settings, std::span<const std::
     header_texts_.assign(header_.begin(), header_.end());
 }
 
-std::optional<MeasuredTable> Table::Measure(RowSource& rows) const {
+std::optional<MeasuredTable> Table::Measure(RowSource& rows) const& {
     const std::size_t column_count = std::max(header_.size(), rows.ColumnCount());
     // A table without columns draws nothing, its rows included.
     const std::size_t row_count = column_count == 0 ? 0 : rows.RowCount();

@@ -77,6 +77,10 @@ public:
     // Prepares the header labels at once (trimmed, tab-expanded, formatted).
     // The tab width source of `settings` must outlive the table.
     Table(LineSink sink, width::WidthSettings settings, std::span<const std::string_view> header_labels);
+    // What it measures refers to it, and its header texts to its own
+    // strings: it stays where it was made.
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
 
     // Measures the header and every line of `rows`: the table ready to draw
     // them, or nothing once it is sure to be larger than
@@ -85,7 +89,9 @@ public:
     // table too large ends early. Throws std::bad_alloc (or a container's
     // std::length_error) when memory runs out. Nothing has been written
     // then. The table and `rows`, unchanged, must outlive what it returns.
-    [[nodiscard]] std::optional<MeasuredTable> Measure(RowSource& rows) const;
+    [[nodiscard]] std::optional<MeasuredTable> Measure(RowSource& rows) const&;
+    // A temporary table would be gone before what it measured is drawn.
+    std::optional<MeasuredTable> Measure(RowSource& rows) const&& = delete;
 
 private:
     friend class MeasuredTable;
