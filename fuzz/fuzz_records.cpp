@@ -13,20 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body(reinterpret_cast<const char*>(data), size);
     const pelmora::errors::Result<pelmora::rates::query::GetLatestBody> kept =
         pelmora::rates::query::DecodeGetLatestBody(body);
-    const pelmora::errors::Result<pelmora::reference::Envelope> expected = pelmora::reference::Decode(body);
+    const pelmora::errors::Result<pelmora::fuzz::reference::Envelope> expected = pelmora::fuzz::reference::Decode(body);
     if (kept.ok() != expected.ok()) std::abort();
     if (!kept.ok()) {
         if (kept.error().message != expected.error().message) std::abort();
         return 0;
     }
     const pelmora::rates::query::GetLatestBody& envelope = kept.value();
-    const pelmora::reference::Envelope& strings = expected.value();
+    const pelmora::fuzz::reference::Envelope& strings = expected.value();
     const auto text = [&envelope](pelmora::rates::query::TextRef ref) { return envelope.texts.Text(ref); };
     if (envelope.Code != strings.Code || text(envelope.Message) != strings.Message) std::abort();
     if (envelope.Data.size() != strings.Data.size()) std::abort();
     for (std::size_t i = 0; i < strings.Data.size(); ++i) {
         const pelmora::rates::query::GetLatestData& r = envelope.Data[i];
-        const pelmora::reference::Record& s = strings.Data[i];
+        const pelmora::fuzz::reference::Record& s = strings.Data[i];
         const bool same = text(r.CurrencyType) == s.CurrencyType && text(r.CurrencyCHName) == s.CurrencyCHName &&
                           text(r.CurrencyENName) == s.CurrencyENName && text(r.Reference) == s.Reference &&
                           text(r.ForeignBuy) == s.ForeignBuy && text(r.ForeignSell) == s.ForeignSell &&

@@ -17,7 +17,7 @@
 #include "text/case_fold.h"
 #include "text/utf8.h"
 
-namespace pelmora::reference {
+namespace pelmora::fuzz::reference {
 
 namespace {
 
@@ -223,4 +223,4 @@ errors::Result<Envelope> Decode(std::string_view body) {
     return EnvelopeDecoder(body).Decode();
 }
 
-}  // namespace pelmora::reference
+}  // namespace pelmora::fuzz::reference

@@ -10,7 +10,7 @@
 
 #include "errors/result.h"
 
-namespace pelmora::reference {
+namespace pelmora::fuzz::reference {
 
 struct Record {
     std::string CurrencyType;
@@ -33,4 +33,4 @@ struct Envelope {
 
 errors::Result<Envelope> Decode(std::string_view body);
 
-}  // namespace pelmora::reference
+}  // namespace pelmora::fuzz::reference

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The JSON reader that hands out every text as a string: frozen, for fuzzing
-// only. Its behaviour must match rates/json_reader.
+// only. Its behaviour must match rates/query/json_reader.
 #include "fuzz/reference/json_reader.h"
 
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "text/utf8.h"
 
-namespace pelmora::reference {
+namespace pelmora::fuzz::reference {
 
 namespace {
 
@@ -320,4 +320,4 @@ bool JsonReader::FailEnd() {
     return false;
 }
 
-}  // namespace pelmora::reference
+}  // namespace pelmora::fuzz::reference

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The JSON reader that hands out every text as a string: frozen, for fuzzing
-// only. Its behaviour must match rates/json_reader.
+// only. Its behaviour must match rates/query/json_reader.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 
 #include "errors/result.h"
 
-namespace pelmora::reference {
+namespace pelmora::fuzz::reference {
 
 enum class JsonKind { kObject, kArray, kString, kNumber, kBoolean, kNull };
 
@@ -123,4 +123,4 @@ bool JsonReader::ReadArray(OnElement on_element) {
     return true;
 }
 
-}  // namespace pelmora::reference
+}  // namespace pelmora::fuzz::reference

@@ -10,7 +10,7 @@ OPENSSL is the openssl command-line tool of the build host; its `rehash`
 command names each certificate by the canonical-name hash that hashed
 certificate directories use, for all of them in one process, so the index
 does not depend on the target's libraries.
-Blocks are chosen by the rules of rates/trust_store.cpp: CERTIFICATE blocks
+Blocks are chosen by the rules of rates/transport/trust_store.cpp: CERTIFICATE blocks
 without header lines whose text decodes to exactly one X.509 certificate,
 byte-identical certificates once. The unit tests check every entry against the
 library the executables link.

@@ -13,18 +13,18 @@
 namespace pelmora::rates::data {
 
 std::string_view RootBundle() {
-    using namespace root_bundle_data;
     // Kept once inflated; without memory for it, tried again at the next call.
     static std::unique_ptr<char[]> text;
     if (!text) {
-        std::unique_ptr<char[]> inflated(new (std::nothrow) char[kSize]);
-        uLongf size = kSize;
-        if (inflated && uncompress(reinterpret_cast<Bytef*>(inflated.get()), &size, kDeflated, kDeflatedSize) == Z_OK &&
-            size == kSize) {
+        std::unique_ptr<char[]> inflated(new (std::nothrow) char[kBundleSize]);
+        uLongf size = kBundleSize;
+        if (inflated &&
+            uncompress(reinterpret_cast<Bytef*>(inflated.get()), &size, kBundleDeflated, kBundleDeflatedSize) == Z_OK &&
+            size == kBundleSize) {
             text = std::move(inflated);
         }
     }
-    return text ? std::string_view(text.get(), kSize) : std::string_view();
+    return text ? std::string_view(text.get(), kBundleSize) : std::string_view();
 }
 
 }  // namespace pelmora::rates::data

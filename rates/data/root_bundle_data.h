@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
-namespace pelmora::rates::data::root_bundle_data {
+namespace pelmora::rates::data {
 
-extern const std::size_t kSize;
-extern const unsigned char kDeflated[];
-extern const std::size_t kDeflatedSize;
+extern const std::size_t kBundleSize;
+extern const unsigned char kBundleDeflated[];
+extern const std::size_t kBundleDeflatedSize;
 
-}  // namespace pelmora::rates::data::root_bundle_data
+}  // namespace pelmora::rates::data

@@ -34,7 +34,7 @@ protected:
 
 // A cursor over one JSON text. Every reading call returns false on a syntax
 // error, after which error() tells what and where, and the reader is spent;
-// or when an ChangedTextSink refused a text, which it then knows.
+// or when a ChangedTextSink refused a text, which it then knows.
 class JsonReader {
 public:
     // Containers nested deeper than this are a syntax error, so that no
