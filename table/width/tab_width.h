@@ -3,6 +3,7 @@
 // table gets it, and how it is decided from an environment and a directory.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -31,10 +32,10 @@ protected:
     ~TabWidthSource() = default;
 };
 
-// A tab width given outright.
+// A tab width given outright, held to 1..kMaxTabWidth like any other.
 class FixedTabWidth final : public TabWidthSource {
 public:
-    explicit FixedTabWidth(int width) : width_(width) {}
+    explicit FixedTabWidth(int width) : width_(std::clamp(width, 1, kMaxTabWidth)) {}
     int TabWidth() override { return width_; }
 
 private:

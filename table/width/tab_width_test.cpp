@@ -165,5 +165,12 @@ TEST_F(TabWidthDirTest, OtherEntriesGiveNoMarker) {
 
 TEST_F(TabWidthDirTest, MissingDirectoryIsNoMatch) { EXPECT_EQ(Decide({}, root_ / "gone"), 8); }
 
+TEST(FixedTabWidth, HeldToTheWidthsATabMayHave) {
+    for (const auto& [given, held] :
+         {std::pair{3, 3}, {0, 1}, {-7, 1}, {kMaxTabWidth, kMaxTabWidth}, {99, kMaxTabWidth}}) {
+        EXPECT_EQ(FixedTabWidth(given).TabWidth(), held) << given;
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::table::width
