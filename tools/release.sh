@@ -86,6 +86,7 @@ debian_package() {
     mkdir -p "$tree/usr/share/man/man1" "$tree/DEBIAN"
     gzip -n -9 <pelmora.1 >"$tree/usr/share/man/man1/pelmora.1.gz"
     install -D -m 0644 "$debian/copyright" "$tree/usr/share/doc/pelmora/copyright"
+    gzip -n -9 <README.md >"$tree/usr/share/doc/pelmora/README.md.gz"
     printf 'pelmora (%s) unstable; urgency=medium\n\n  * Release %s (README.md in the release archives).\n\n -- %s  %s\n' \
         "$version" "$version" "$(maintainer "$dir")" "$(date -u -R -d "@$epoch")" |
         gzip -n -9 >"$tree/usr/share/doc/pelmora/changelog.gz"
