@@ -4,13 +4,13 @@
 #include "cmd/table_settings.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
-#include <optional>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace pelmora::cmd {
@@ -59,8 +59,8 @@ TEST_F(ProcessSettings, TabWidthDecidedAtTheFirstAskThenKept) {
 }
 
 TEST_F(ProcessSettings, TabWidthFromTheEditorconfigAboveTheWorkingDirectory) {
-    const std::filesystem::path top = std::filesystem::temp_directory_path() /
-                                      ("pelmora-table-settings-" + std::to_string(getpid()));
+    const std::filesystem::path top =
+        std::filesystem::temp_directory_path() / ("pelmora-table-settings-" + std::to_string(getpid()));
     std::filesystem::create_directories(top / "project");
     std::ofstream(top / ".editorconfig") << "root = true\n[*]\ntab_width = 5\n";
     const std::filesystem::path before = std::filesystem::current_path();
