@@ -72,10 +72,9 @@ struct Measuring {
         bool single_lines = true;
         bool kept = true;
         for (std::size_t i = 0; single_lines && i < column_count; ++i) {
-            const std::optional<std::size_t> text_width =
-                i < texts.size() ? width::SingleLineWidth(texts[i], settings) : std::optional<std::size_t>(0);
-            single_lines = text_width.has_value();
-            line_widths[i] = text_width.value_or(0);
+            const std::size_t text_width = i < texts.size() ? width::SingleLineWidth(texts[i], settings) : 0;
+            single_lines = text_width != width::kNotSingleLine;
+            line_widths[i] = single_lines ? text_width : 0;
             kept = kept && line_widths[i] < kNotKept;
         }
         if (single_lines && kept) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string_view>
 
 #include "table/width/east_asian.h"
@@ -23,9 +23,16 @@ struct WidthSettings {
 // Any bytes are accepted; escape sequences count nothing.
 std::size_t DisplayWidth(std::string_view text, const WidthSettings& settings);
 
+// What SingleLineWidth gives for a text with a tab or a line feed: no text
+// without them is as wide (its width is at most its length).
+inline constexpr std::size_t kNotSingleLine = SIZE_MAX;
+
 // DisplayWidth for a text without tab and line feed, found in the same
-// pass; nothing for any other text. The tab width is never asked for.
-std::optional<std::size_t> SingleLineWidth(std::string_view text, const WidthSettings& settings);
+// pass; kNotSingleLine for any other text. The tab width is never asked
+// for. A plain number, not an optional, which the compiler would put
+// together in memory a byte at a time and read back whole: a stall in the
+// loop that measures every cell.
+std::size_t SingleLineWidth(std::string_view text, const WidthSettings& settings);
 
 // DisplayWidth of `text` once each tab is replaced by tab-width spaces,
 // found without replacing them: a tab counts as its spaces, inside an
