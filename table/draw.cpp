@@ -80,19 +80,21 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, std::s
     sink_(line_);
 }
 
-void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths) {
+void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint16_t* text_widths) {
+    const std::size_t columns = widths_.size();
+    const auto bytes = [texts](std::size_t i) { return i < texts.size() ? texts[i].size() : 0; };
     // "|" then, per cell, a pad, the text, the rest of its room and "|".
     std::uint64_t length = 2;  // the first "|" and the line feed
-    for (std::size_t i = 0; i < cells.size(); ++i) length += cells[i].size() + Room(i, cell_widths[i]) + 1;
+    for (std::size_t i = 0; i < columns; ++i) length += bytes(i) + Room(i, text_widths[i]) + 1;
     // No longer than the longest line, which the buffer was made to hold.
     line_.assign(static_cast<std::size_t>(length), kPad);
     char* const line = line_.data();
     std::size_t at = 0;
     line[at++] = kVertical;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0; i < columns; ++i) {
         ++at;  // the pad
-        if (!cells[i].empty()) std::memcpy(line + at, cells[i].data(), cells[i].size());
-        at += cells[i].size() + static_cast<std::size_t>(Room(i, cell_widths[i])) - 1;
+        if (bytes(i) != 0) std::memcpy(line + at, texts[i].data(), bytes(i));
+        at += bytes(i) + static_cast<std::size_t>(Room(i, text_widths[i])) - 1;
         line[at++] = kVertical;
     }
     line[at] = '\n';
