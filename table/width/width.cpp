@@ -36,18 +36,15 @@ struct Sum {
 // Printable ASCII, one column a byte, counted a run at a time.
 constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
 
-// U+4000 to U+9FFF, lead bytes E4 to E9 and any two continuation bytes:
-// the common CJK ideographs, every one of them wide in the width table
-// (width_test checks), counted without decoding or a lookup.
+// U+4000 to U+9FFF, lead bytes E4 to E9: the common CJK ideographs, every
+// one of them wide in the width table (width_test checks), counted without
+// decoding or a lookup.
 constexpr unsigned char kFirstWideLead = 0xE4;
 constexpr unsigned char kLastWideLead = 0xE9;
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 bool IsCommonIdeograph(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    return lead >= kFirstWideLead && lead <= kLastWideLead && text.size() - i > 2 && IsContinuation(text[i + 1]) &&
-           IsContinuation(text[i + 2]);
+    return lead >= kFirstWideLead && lead <= kLastWideLead && text::IsThreeByteRune(text, i);
 }
 
 // The mode comes by value, a copy the loop can keep at hand; the tab width
