@@ -186,4 +186,25 @@ inline constexpr auto AsciiRunEnd = AsciiRunEndPortable;
 inline constexpr auto FindByte = FindBytePortable;
 #endif
 
+// Whether `s` has 16 bytes at most, every one of them in a run: read as two
+// overlapping words, or as its first, middle and last byte, with no loop. A
+// word has a mark exactly when one of its bytes ends a run, whatever the
+// order of its bytes (a borrow only marks above a true mark).
+inline bool IsShortAsciiRun(std::string_view s, AsciiRunStops stops) {
+    using namespace ascii_run_detail;
+    const std::size_t n = s.size();
+    const char* const p = s.data();
+    if (n >= sizeof(Word)) {
+        return n <= 2 * sizeof(Word) &&
+               (WordStops(LoadWord(p), stops) | WordStops(LoadWord(p + n - sizeof(Word)), stops)) == 0;
+    }
+    if (n >= sizeof(std::uint32_t)) {
+        std::uint32_t low, high;
+        std::memcpy(&low, p, sizeof low);
+        std::memcpy(&high, p + n - sizeof high, sizeof high);
+        return WordStops(low | Word{high} << 32, stops) == 0;
+    }
+    return n == 0 || !(EndsRun(p[0], stops) || EndsRun(p[n / 2], stops) || EndsRun(p[n - 1], stops));
+}
+
 }  // namespace pelmora::text

@@ -76,7 +76,8 @@ TEST(AsciiRunTest, EndsWhereTheRunEnds) {
 
 // Every length up to three vectors, one byte that ends the run at every
 // place, every start before it: the words' and vectors' edges, the last
-// overlapping load, and marks that a borrow puts above a true one.
+// overlapping load, and marks that a borrow puts above a true one. The
+// loop-free check of a short text the same way.
 TEST(AsciiRunTest, AgreesWithByteByByteReading) {
     const std::vector<char> enders = {'\0', '\x1f', '"', '\\', '\x7f', '\x80', '\xbf', '\xff'};
     for (const NamedScan& scan : Scans()) {
@@ -94,6 +95,8 @@ TEST(AsciiRunTest, AgreesWithByteByByteReading) {
                                 << scan.name << ": length " << length << ", byte " << int(ender) << " at " << at
                                 << ", from " << from;
                         }
+                        ASSERT_EQ(IsShortAsciiRun(text, stops), length <= 16 && ReferenceEnd(text, 0, stops) == length)
+                            << "short run: length " << length << ", byte " << int(ender) << " at " << at;
                     }
                 }
             }

@@ -16,7 +16,8 @@ TEST(Utf8Test, ThreeByteRuneAgreesWithDecodeRune) {
     for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
         for (unsigned second = 0; second <= 0xFF; ++second) {
             for (unsigned third = 0; third <= 0xFF; ++third) {
-                const std::string bytes = {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)};
+                const std::string bytes = {static_cast<char>(lead), static_cast<char>(second),
+                                           static_cast<char>(third)};
                 const DecodedRune rune = DecodeRune(bytes, 0);
                 ASSERT_EQ(IsThreeByteRune(bytes, 0), rune.valid && rune.size == 3)
                     << std::hex << lead << ' ' << second << ' ' << third;

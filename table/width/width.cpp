@@ -4,7 +4,6 @@
 #include "table/width/width.h"
 
 #include "table/width/escapes.h"
-#include "text/ascii_run.h"
 #include "text/utf8.h"
 #include "text/width_class.h"
 
@@ -32,9 +31,6 @@ struct Sum {
     std::size_t columns = 0;
     unsigned char stop = 0;
 };
-
-// Printable ASCII, one column a byte, counted a run at a time.
-constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
 
 // U+4000 to U+9FFF, lead bytes E4 to E9: the common CJK ideographs, every
 // one of them wide in the width table (width_test checks), counted without
@@ -108,7 +104,7 @@ std::size_t ExpandedDisplayWidth(std::string_view text, const WidthSettings& set
     return Width(text, settings, TabInSequence::kSpaces);
 }
 
-std::size_t SingleLineWidth(std::string_view text, const WidthSettings& settings) {
+std::size_t SingleLineWidthOfAnyText(std::string_view text, const WidthSettings& settings) {
     if (IsLoneAsciiByte(text)) {
         if (text[0] == '\t' || text[0] == '\n') return kNotSingleLine;
         return 1;

@@ -9,6 +9,7 @@
 
 #include "table/width/east_asian.h"
 #include "table/width/tab_width.h"
+#include "text/ascii_run.h"
 
 namespace pelmora::table::width {
 
@@ -27,12 +28,22 @@ std::size_t DisplayWidth(std::string_view text, const WidthSettings& settings);
 // without them is as wide (its width is at most its length).
 inline constexpr std::size_t kNotSingleLine = SIZE_MAX;
 
+// Printable ASCII, one column a byte.
+inline constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
+
+// SingleLineWidth of any text, out of line.
+std::size_t SingleLineWidthOfAnyText(std::string_view text, const WidthSettings& settings);
+
 // DisplayWidth for a text without tab and line feed, found in the same
 // pass; kNotSingleLine for any other text. The tab width is never asked
-// for. A plain number, not an optional, which the compiler would put
-// together in memory a byte at a time and read back whole: a stall in the
-// loop that measures every cell.
-std::size_t SingleLineWidth(std::string_view text, const WidthSettings& settings);
+// for. Inline for the cells of most tables, short and all printable ASCII:
+// no loop and no call. A plain number, not an optional, which the compiler
+// would put together in memory a byte at a time and read back whole: a
+// stall in the loop that measures every cell.
+inline std::size_t SingleLineWidth(std::string_view text, const WidthSettings& settings) {
+    if (text::IsShortAsciiRun(text, kPrintableAscii)) return text.size();
+    return SingleLineWidthOfAnyText(text, settings);
+}
 
 // DisplayWidth of `text` once each tab is replaced by tab-width spaces,
 // found without replacing them: a tab counts as its spaces, inside an
