@@ -21,6 +21,27 @@ constexpr char kVertical = '|';
 constexpr char kJunction = '+';
 constexpr char kPad = ' ';
 
+// Copies `text` to `to`: up to 16 bytes by two overlapping moves of a fixed
+// size, or its first, middle and last byte, with no call; most cells are
+// that short.
+void CopyText(char* to, std::string_view text) {
+    const char* const from = text.data();
+    const std::size_t n = text.size();
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 }  // namespace
 
 void WriteToStdout(std::string_view line) {
@@ -93,7 +114,7 @@ void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> texts, const 
     line[at++] = kVertical;
     for (std::size_t i = 0; i < columns; ++i) {
         ++at;  // the pad
-        if (bytes(i) != 0) std::memcpy(line + at, texts[i].data(), bytes(i));
+        if (i < texts.size()) CopyText(line + at, texts[i]);
         at += bytes(i) + static_cast<std::size_t>(Room(i, text_widths[i])) - 1;
         line[at++] = kVertical;
     }
