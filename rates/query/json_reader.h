@@ -37,14 +37,16 @@ protected:
 
 // A key that an object's reader can take where it stands, without a scan:
 // plain ASCII of up to kMaxBytes (no '"', '\\' or control byte), held as its
-// bytes and closing quote in two words, beside a mask of the bytes that count.
+// bytes, closing quote and the ':' after it in two words, beside a mask of
+// the bytes that count.
 class KnownKey {
 public:
-    static constexpr std::size_t kMaxBytes = 15;
+    static constexpr std::size_t kMaxBytes = 14;
 
     constexpr explicit KnownKey(std::string_view key) : size_(key.size()) {
         for (std::size_t i = 0; i < key.size(); ++i) Put(i, key[i]);
         Put(key.size(), '"');
+        Put(key.size() + 1, ':');
     }
 
 private:
@@ -94,9 +96,10 @@ public:
     bool ReadObject(OnMember on_member);
 
     // ReadObject, with expected() before each member naming the KnownKey
-    // most likely next, or nothing: a key written just as that one is taken
-    // in place, the same text as reading it would give; any other key is
-    // read. Objects of one kind mostly name their members in one order.
+    // most likely next, or nothing: a key written just as that one, its ':'
+    // right after it, is taken in place, the same text as reading it would
+    // give; any other key is read. Objects of one kind mostly name their
+    // members in one order.
     template <class Expected, class OnMember>
     bool ReadObject(Expected expected, OnMember on_member);
 
@@ -206,8 +209,9 @@ inline bool JsonReader::ReadString(std::string_view& text, ChangedTextSink& chan
     return ReadStringFrom(end, text, changed);
 }
 
-// Whether the string at pos_ is `known` and its closing quote, read as two
-// words when they lie within the text: then it is the key, pos_ past it.
+// Whether the string at pos_ is `known`, its closing quote and ':', read as
+// two words when they lie within the text: then it is the key, pos_ past
+// the ':'.
 inline bool JsonReader::TakeKnownKey(const KnownKey& known, std::string_view& key) {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
     if (text_.size() - pos_ <= 2 * kWord || text_[pos_] != '"') return false;
@@ -218,7 +222,7 @@ inline bool JsonReader::TakeKnownKey(const KnownKey& known, std::string_view& ke
         return false;
     }
     key = std::string_view(text_.data() + pos_ + 1, known.size_);
-    pos_ += known.size_ + 2;
+    pos_ += known.size_ + 3;
     return true;
 }
 
@@ -226,11 +230,10 @@ inline bool JsonReader::TakeKnownKey(const KnownKey& known, std::string_view& ke
 // after it.
 inline bool JsonReader::ReadMemberKey(std::string_view& key, ChangedTextSink& changed, const KnownKey* expected) {
     SkipWhiteSpace();
-    if (expected == nullptr || !TakeKnownKey(*expected, key)) {
-        if (pos_ == text_.size()) return FailEnd();
-        if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
-        if (!ReadString(key, changed)) return false;
-    }
+    if (expected != nullptr && TakeKnownKey(*expected, key)) return true;
+    if (pos_ == text_.size()) return FailEnd();
+    if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
+    if (!ReadString(key, changed)) return false;
     SkipWhiteSpace();
     if (pos_ == text_.size()) return FailEnd();
     if (text_[pos_] != ':') return FailAt(pos_, "after object key");
