@@ -21,6 +21,27 @@ constexpr char kVertical = '|';
 constexpr char kJunction = '+';
 constexpr char kPad = ' ';
 
+// Copies `text` to `to`: up to 16 bytes by two overlapping moves of a fixed
+// size, or its first, middle and last byte, with no call; most cells are
+// that short.
+void CopyText(char* to, std::string_view text) {
+    const char* const from = text.data();
+    const std::size_t n = text.size();
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 }  // namespace
 
 void WriteToStdout(std::string_view line) {
@@ -80,19 +101,21 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, std::s
     sink_(line_);
 }
 
-void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths) {
+void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint16_t* text_widths) {
+    const std::size_t columns = widths_.size();
+    const auto bytes = [texts](std::size_t i) { return i < texts.size() ? texts[i].size() : 0; };
     // "|" then, per cell, a pad, the text, the rest of its room and "|".
     std::uint64_t length = 2;  // the first "|" and the line feed
-    for (std::size_t i = 0; i < cells.size(); ++i) length += cells[i].size() + Room(i, cell_widths[i]) + 1;
+    for (std::size_t i = 0; i < columns; ++i) length += bytes(i) + Room(i, text_widths[i]) + 1;
     // No longer than the longest line, which the buffer was made to hold.
     line_.assign(static_cast<std::size_t>(length), kPad);
     char* const line = line_.data();
     std::size_t at = 0;
     line[at++] = kVertical;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0; i < columns; ++i) {
         ++at;  // the pad
-        if (!cells[i].empty()) std::memcpy(line + at, cells[i].data(), cells[i].size());
-        at += cells[i].size() + static_cast<std::size_t>(Room(i, cell_widths[i])) - 1;
+        if (i < texts.size()) CopyText(line + at, texts[i]);
+        at += bytes(i) + static_cast<std::size_t>(Room(i, text_widths[i])) - 1;
         line[at++] = kVertical;
     }
     line[at] = '\n';

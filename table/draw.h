@@ -43,9 +43,11 @@ public:
     void DrawContentLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths,
                          Alignment alignment);
 
-    // DrawContentLine, left-aligned, for cells known to hold no tab: the line
-    // is made of spaces once, and each cell's text is copied into place.
-    void DrawTabFreeLine(std::span<const std::string_view> cells, std::span<const std::uint64_t> cell_widths);
+    // DrawContentLine, left-aligned, for texts known to hold no tab or line
+    // feed, one per column (the empty text for a column past the end of
+    // `texts`), with their display widths: each text and its pads are
+    // written into place, nothing measured or searched.
+    void DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint16_t* text_widths);
 
 private:
     void Pad(std::uint64_t count);

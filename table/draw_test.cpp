@@ -87,5 +87,28 @@ TEST(LineDrawerTest, HandsOverEachLineWholeAndReusesNothingStale) {
                          }));
 }
 
+// A tab-free line is the left-aligned content line, whatever its texts'
+// lengths (each copied its own way up to 16 bytes and past), after a line
+// drawn by appending and with a column that has no text.
+TEST(LineDrawerTest, DrawsATabFreeLineAsTheContentLine) {
+    const std::string digits = "0123456789abcdefghij";
+    for (std::size_t length = 0; length <= digits.size(); ++length) {
+        const std::string_view text(digits.data(), length);
+        const std::string_view texts[] = {"美元", text};
+        const std::uint16_t text_widths[] = {4, static_cast<std::uint16_t>(length), 0};
+        Captured appended, copied;
+        const std::vector<std::uint64_t> widths = {7, 23, 2};
+        LineDrawer appending(widths, tab_width_three, appended.Sink(), 0);
+        const std::string_view cells[] = {texts[0], texts[1], ""};
+        const std::uint64_t cell_widths[] = {4, length, 0};
+        appending.DrawContentLine(cells, cell_widths, Alignment::kLeft);
+        LineDrawer copying(widths, tab_width_three, copied.Sink(), 7 + 23 + 2 + 4 + 2);
+        copying.DrawRule();
+        copying.DrawTabFreeLine(texts, text_widths);
+        ASSERT_EQ(copied.lines.size(), 2u);
+        EXPECT_EQ(copied.lines[1], appended.lines[0]) << length;
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::table

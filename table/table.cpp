@@ -72,10 +72,9 @@ struct Measuring {
         bool single_lines = true;
         bool kept = true;
         for (std::size_t i = 0; single_lines && i < column_count; ++i) {
-            const std::optional<std::size_t> text_width =
-                i < texts.size() ? width::SingleLineWidth(texts[i], settings) : std::optional<std::size_t>(0);
-            single_lines = text_width.has_value();
-            line_widths[i] = text_width.value_or(0);
+            const std::size_t text_width = i < texts.size() ? width::SingleLineWidth(texts[i], settings) : 0;
+            single_lines = text_width != width::kNotSingleLine;
+            line_widths[i] = single_lines ? text_width : 0;
             kept = kept && line_widths[i] < kNotKept;
         }
         if (single_lines && kept) {
@@ -153,7 +152,6 @@ MeasuredTable::MeasuredTable(const Table& table, RowSource& rows, std::size_t co
       column_count_(column_count),
       kept_widths_(std::move(kept_widths)),
       visual_lines_(std::move(visual_lines)),
-      cells_(column_count),
       line_widths_(std::move(line_widths)),
       drawer_(std::move(drawer)) {}
 
@@ -167,11 +165,7 @@ void MeasuredTable::DrawLine(CellLines line, Alignment alignment) {
 
 void MeasuredTable::DrawRow(std::span<const std::string_view> texts, const std::uint16_t* kept_widths) {
     if (kept_widths[0] != kNotKept) {
-        for (std::size_t i = 0; i < column_count_; ++i) {
-            cells_[i] = i < texts.size() ? texts[i] : std::string_view();
-            line_widths_[i] = kept_widths[i];
-        }
-        drawer_.DrawTabFreeLine(cells_, line_widths_);
+        drawer_.DrawTabFreeLine(texts, kept_widths);
         return;
     }
     ForEachVisualLine(visual_lines_, texts, column_count_, true, [this](CellLines line) {

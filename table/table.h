@@ -66,7 +66,6 @@ private:
     std::unique_ptr<std::uint16_t[]> kept_widths_;
     // What drawing reuses from line to line, grown while measuring.
     VisualLines visual_lines_;
-    std::vector<std::string_view> cells_;
     std::vector<std::uint64_t> line_widths_;
     LineDrawer drawer_;
 };

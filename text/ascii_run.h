@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Finding where a run of ASCII from the space up ends, many bytes at a time:
-// the fast path of JSON strings and of display width. SSE2 or NEON, else words.
+// Finding where a run of ASCII from the space up ends, or the next copy of one
+// byte, many bytes at a time (SSE2 or NEON, else words): JSON strings, widths.
 #pragma once
 
 #include <bit>
@@ -32,51 +32,68 @@ struct AsciiRunStops {
 namespace ascii_run_detail {
 
 // Whether the bytes' order in a word is the order in memory, which the
-// word-wise scan needs to name the first stop byte from the lowest one.
+// word-wise scans need to name the first marked byte from the lowest one.
 inline constexpr bool kWordsInMemoryOrder = std::endian::native == std::endian::little;
 
-inline std::size_t ByteWiseEnd(std::string_view s, std::size_t i, AsciiRunStops stops) {
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b >= 0x80 || c == stops.first || c == stops.second) return i;
-    }
+inline bool EndsRun(char c, AsciiRunStops stops) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b >= 0x80 || c == stops.first || c == stops.second;
+}
+
+// The first index from i on whose byte `marked` accepts, or s.size().
+template <class Marked>
+[[gnu::always_inline]] inline std::size_t ByteWiseFirst(std::string_view s, std::size_t i, Marked marked) {
+    while (i < s.size() && !marked(s[i])) ++i;
     return i;
 }
 
 using Word = std::uint64_t;
+inline constexpr Word kOnes = 0x0101010101010101;
 
-// The high bit of every byte of `word` that ends a run. A borrow can only
-// mark bytes above one that is marked rightly, so the lowest mark is right.
+// The high bit of every zero byte of `word`, and perhaps of bytes above the
+// lowest zero one: a borrow only marks bytes above one marked rightly.
+inline Word ZeroBytes(Word word) { return (word - kOnes) & ~word & (kOnes * 0x80); }
+inline Word EveryByte(char c) { return kOnes * static_cast<Word>(static_cast<unsigned char>(c)); }
+
+// The high bit of every byte of `word` that ends a run (the lowest one right).
 inline Word WordStops(Word word, AsciiRunStops stops) {
-    constexpr Word kOnes = 0x0101010101010101;
-    constexpr Word kHighs = kOnes * 0x80;
-    const auto zero_bytes = [](Word w) -> Word { return (w - kOnes) & ~w; };
-    const auto every_byte = [](char c) -> Word { return kOnes * static_cast<Word>(static_cast<unsigned char>(c)); };
     const Word below_space = (word - kOnes * 0x20) & ~word;
-    const Word first = zero_bytes(word ^ every_byte(stops.first));
-    const Word second = zero_bytes(word ^ every_byte(stops.second));
-    return (word | below_space | first | second) & kHighs;
+    return (word | below_space | ZeroBytes(word ^ EveryByte(stops.first)) | ZeroBytes(word ^ EveryByte(stops.second))) &
+           (kOnes * 0x80);
 }
 
-// The end of the run from s[i] within the words at i, i + sizeof(Word), ...
-// up to s.size(), the last one overlapping bytes already passed, which end
-// nothing; at least one word's bytes must be left from i.
-inline std::size_t WordWiseEnd(std::string_view s, std::size_t i, AsciiRunStops stops) {
-    constexpr std::size_t kBytes = sizeof(Word);
-    const auto stops_at = [&](std::size_t at) {
-        Word word;
-        std::memcpy(&word, s.data() + at, kBytes);
-        return WordStops(word, stops);
-    };
+// The first index from i on whose byte `marks` marks, within the blocks of
+// kBytes bytes at i, i + kBytes, ... up to s.size(), the last one
+// overlapping bytes already passed, which hold no mark; at least one block's
+// bytes must be left from i. `marks` reads the block at a pointer and gives
+// kBitsPerByte bits per byte in memory order, nonzero where marked. Always
+// inline, as the scans were before they shared it: a call costs more than
+// the few bytes of a short text.
+template <std::size_t kBytes, unsigned kBitsPerByte, class Marks>
+[[gnu::always_inline]] inline std::size_t BlockWiseFirst(std::string_view s, std::size_t i, Marks marks) {
     for (; s.size() - i >= kBytes; i += kBytes) {
-        const Word found = stops_at(i);
-        if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        const std::uint64_t found = marks(s.data() + i);
+        if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / kBitsPerByte;
     }
     if (i == s.size()) return i;
     const std::size_t last = s.size() - kBytes;
-    const Word found = stops_at(last);
-    return found == 0 ? s.size() : last + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    const std::uint64_t found = marks(s.data() + last);
+    return found == 0 ? s.size() : last + static_cast<std::size_t>(std::countr_zero(found)) / kBitsPerByte;
+}
+
+inline Word LoadWord(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The portable scan: eight bytes a word where words are in memory order and
+// a word's bytes are left, else byte by byte.
+template <class MarkedByte, class WordMarks>
+[[gnu::always_inline]] inline std::size_t WordWiseFirst(std::string_view s, std::size_t from, MarkedByte marked,
+                                                        WordMarks marks) {
+    if (!kWordsInMemoryOrder || s.size() - from < sizeof(Word)) return ByteWiseFirst(s, from, marked);
+    return BlockWiseFirst<sizeof(Word), 8>(s, from, [marks](const char* at) { return marks(LoadWord(at)); });
 }
 
 }  // namespace ascii_run_detail
@@ -86,38 +103,57 @@ inline std::size_t WordWiseEnd(std::string_view s, std::size_t i, AsciiRunStops 
 // Eight bytes at a time in plain C++; the vector scan's fallback.
 inline std::size_t AsciiRunEndPortable(std::string_view s, std::size_t from, AsciiRunStops stops) {
     using namespace ascii_run_detail;
-    if (!kWordsInMemoryOrder || s.size() - from < sizeof(Word)) return ByteWiseEnd(s, from, stops);
-    return WordWiseEnd(s, from, stops);
+    return WordWiseFirst(
+        s, from, [stops](char c) { return EndsRun(c, stops); }, [stops](Word w) { return WordStops(w, stops); });
+}
+
+// The index of the first `byte` at or after s[from] (from <= s.size()), or
+// s.size() when there is none. Eight bytes at a time in plain C++.
+inline std::size_t FindBytePortable(std::string_view s, std::size_t from, char byte) {
+    using namespace ascii_run_detail;
+    return WordWiseFirst(
+        s, from, [byte](char c) { return c == byte; }, [byte](Word w) { return ZeroBytes(w ^ EveryByte(byte)); });
 }
 
 #if PELMORA_ASCII_RUN_VECTOR
 
 namespace ascii_run_detail {
 
+inline constexpr std::size_t kVectorBytes = 16;
+
 // One bit (SSE2) or four bits (NEON) per byte of the 16 at `at`, in memory
-// order, set where the byte ends a run.
+// order, set where the byte ends a run, or where it is `byte`.
 #if defined(__SSE2__)
 inline constexpr unsigned kBitsPerByte = 1;
+inline std::uint64_t Marks(__m128i found) { return static_cast<std::uint32_t>(_mm_movemask_epi8(found)); }
 inline std::uint64_t VectorStops(const char* at, AsciiRunStops stops) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     // As signed bytes, everything from 0x80 up is below the space too.
     const __m128i outside = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
     const __m128i first = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stops.first));
     const __m128i second = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(stops.second));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(outside, _mm_or_si128(first, second))));
+    return Marks(_mm_or_si128(outside, _mm_or_si128(first, second)));
+}
+inline std::uint64_t VectorBytes(const char* at, char byte) {
+    return Marks(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(byte)));
 }
 #else
 inline constexpr unsigned kBitsPerByte = 4;
+// Narrowing each 16-bit lane by four bits leaves four bits per byte.
+inline std::uint64_t Marks(uint8x16_t found) {
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(found), 4)), 0);
+}
 inline std::uint64_t VectorStops(const char* at, AsciiRunStops stops) {
     const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const std::uint8_t*>(at));
     // As signed bytes, everything from 0x80 up is below the space too.
     const uint8x16_t outside = vcltq_s8(vreinterpretq_s8_u8(bytes), vdupq_n_s8(0x20));
     const uint8x16_t first = vceqq_u8(bytes, vdupq_n_u8(static_cast<std::uint8_t>(stops.first)));
     const uint8x16_t second = vceqq_u8(bytes, vdupq_n_u8(static_cast<std::uint8_t>(stops.second)));
-    const uint8x16_t found = vorrq_u8(outside, vorrq_u8(first, second));
-    // Narrowing each 16-bit lane by four bits leaves four bits per byte.
-    const uint8x8_t nibbles = vshrn_n_u16(vreinterpretq_u16_u8(found), 4);
-    return vget_lane_u64(vreinterpret_u64_u8(nibbles), 0);
+    return Marks(vorrq_u8(outside, vorrq_u8(first, second)));
+}
+inline std::uint64_t VectorBytes(const char* at, char byte) {
+    return Marks(
+        vceqq_u8(vld1q_u8(reinterpret_cast<const std::uint8_t*>(at)), vdupq_n_u8(static_cast<std::uint8_t>(byte))));
 }
 #endif
 
@@ -126,29 +162,49 @@ inline std::uint64_t VectorStops(const char* at, AsciiRunStops stops) {
 // AsciiRunEndPortable, sixteen bytes at a time with the target's vectors.
 inline std::size_t AsciiRunEndVector(std::string_view s, std::size_t from, AsciiRunStops stops) {
     using namespace ascii_run_detail;
-    constexpr std::size_t kVector = 16;
-    std::size_t i = from;
-    if (s.size() - i < kVector) return AsciiRunEndPortable(s, i, stops);
-    for (; s.size() - i >= kVector; i += kVector) {
-        const std::uint64_t found = VectorStops(s.data() + i, stops);
-        if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / kBitsPerByte;
-    }
-    if (i == s.size()) return i;
-    // The last vector overlaps bytes already passed, which end nothing.
-    const std::size_t last = s.size() - kVector;
-    const std::uint64_t found = VectorStops(s.data() + last, stops);
-    return found == 0 ? s.size() : last + static_cast<std::size_t>(std::countr_zero(found)) / kBitsPerByte;
+    if (s.size() - from < kVectorBytes) return AsciiRunEndPortable(s, from, stops);
+    return BlockWiseFirst<kVectorBytes, kBitsPerByte>(s, from,
+                                                      [stops](const char* at) { return VectorStops(at, stops); });
+}
+
+// FindBytePortable, sixteen bytes at a time with the target's vectors.
+inline std::size_t FindByteVector(std::string_view s, std::size_t from, char byte) {
+    using namespace ascii_run_detail;
+    if (s.size() - from < kVectorBytes) return FindBytePortable(s, from, byte);
+    return BlockWiseFirst<kVectorBytes, kBitsPerByte>(s, from,
+                                                      [byte](const char* at) { return VectorBytes(at, byte); });
 }
 
 #endif
 
-// The scan this target runs.
-inline std::size_t AsciiRunEnd(std::string_view s, std::size_t from, AsciiRunStops stops) {
+// The scans this target runs.
 #if PELMORA_ASCII_RUN_VECTOR
-    return AsciiRunEndVector(s, from, stops);
+inline constexpr auto AsciiRunEnd = AsciiRunEndVector;
+inline constexpr auto FindByte = FindByteVector;
 #else
-    return AsciiRunEndPortable(s, from, stops);
+inline constexpr auto AsciiRunEnd = AsciiRunEndPortable;
+inline constexpr auto FindByte = FindBytePortable;
 #endif
+
+// Whether `s` has 16 bytes at most, every one of them in a run: read as two
+// overlapping words, or as its first, middle and last byte, with no loop. A
+// word has a mark exactly when one of its bytes ends a run, whatever the
+// order of its bytes (a borrow only marks above a true mark).
+inline bool IsShortAsciiRun(std::string_view s, AsciiRunStops stops) {
+    using namespace ascii_run_detail;
+    const std::size_t n = s.size();
+    const char* const p = s.data();
+    if (n >= sizeof(Word)) {
+        return n <= 2 * sizeof(Word) &&
+               (WordStops(LoadWord(p), stops) | WordStops(LoadWord(p + n - sizeof(Word)), stops)) == 0;
+    }
+    if (n >= sizeof(std::uint32_t)) {
+        std::uint32_t low, high;
+        std::memcpy(&low, p, sizeof low);
+        std::memcpy(&high, p + n - sizeof high, sizeof high);
+        return WordStops(low | Word{high} << 32, stops) == 0;
+    }
+    return n == 0 || !(EndsRun(p[0], stops) || EndsRun(p[n / 2], stops) || EndsRun(p[n - 1], stops));
 }
 
 }  // namespace pelmora::text

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Tests of the run scans: the word-wise one everywhere and the vector one
-// where the target has it, each against a byte-by-byte reading.
+// Tests of the run scans and the byte search: the word-wise ones everywhere
+// and the vector ones where the target has them, against byte-by-byte reading.
 #include "text/ascii_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelmora::text {
@@ -74,7 +76,8 @@ TEST(AsciiRunTest, EndsWhereTheRunEnds) {
 
 // Every length up to three vectors, one byte that ends the run at every
 // place, every start before it: the words' and vectors' edges, the last
-// overlapping load, and marks that a borrow puts above a true one.
+// overlapping load, and marks that a borrow puts above a true one. The
+// loop-free check of a short text the same way.
 TEST(AsciiRunTest, AgreesWithByteByByteReading) {
     const std::vector<char> enders = {'\0', '\x1f', '"', '\\', '\x7f', '\x80', '\xbf', '\xff'};
     for (const NamedScan& scan : Scans()) {
@@ -92,6 +95,38 @@ TEST(AsciiRunTest, AgreesWithByteByByteReading) {
                                 << scan.name << ": length " << length << ", byte " << int(ender) << " at " << at
                                 << ", from " << from;
                         }
+                        ASSERT_EQ(IsShortAsciiRun(text, stops), length <= 16 && ReferenceEnd(text, 0, stops) == length)
+                            << "short run: length " << length << ", byte " << int(ender) << " at " << at;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every length up to three vectors, the byte sought at every place or
+// nowhere, every fifth start: the words' and vectors' edges, the last
+// overlapping load, and bytes one bit off the sought one above and below it,
+// where a borrow would wrongly mark them.
+TEST(FindByteTest, AgreesWithFind) {
+    using Find = std::size_t (*)(std::string_view, std::size_t, char);
+    std::vector<std::pair<const char*, Find>> finds = {{"portable", &FindBytePortable}};
+#if PELMORA_ASCII_RUN_VECTOR
+    finds.push_back({"vector", &FindByteVector});
+#endif
+    for (const auto& [name, find] : finds) {
+        for (const char sought : {'"', '\0', '\x80', '\xff'}) {
+            const char near = static_cast<char>(sought ^ 1);
+            for (std::size_t length = 0; length <= 48; ++length) {
+                for (std::size_t at = 0; at <= length; ++at) {
+                    std::string text(length, near);
+                    for (std::size_t k = 0; k < length; k += 3) text[k] = 'x';
+                    if (at < length) text[at] = sought;
+                    for (std::size_t from = 0; from <= length; from += 5) {
+                        const std::size_t expected = std::min(std::string_view(text).find(sought, from), length);
+                        ASSERT_EQ(find(text, from, sought), expected)
+                            << name << ": length " << length << ", byte " << int(sought) << " at " << at << ", from "
+                            << from;
                     }
                 }
             }

@@ -52,6 +52,20 @@ constexpr DecodedRune DecodeRune(std::string_view s, std::size_t i) {
     return {cp, need + 1, true};
 }
 
+// Whether a valid sequence of three bytes starts at s[i] (i < s.size()), as
+// DecodeRune would find it: most CJK text, passed without decoding.
+constexpr bool IsThreeByteRune(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if ((b0 & 0xF0) != 0xE0 || s.size() - i < 3) return false;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    const auto b2 = static_cast<unsigned char>(s[i + 2]);
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+    // Overlong forms and encoded surrogates.
+    if (b0 == 0xE0) return b1 >= 0xA0;
+    if (b0 == 0xED) return b1 <= 0x9F;
+    return true;
+}
+
 // Writes the UTF-8 encoding of `cp` (at most U+10FFFF) to `out`; returns its
 // length, 1 to 4.
 constexpr std::size_t EncodeRune(char32_t cp, char out[4]) {

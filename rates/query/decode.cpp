@@ -3,6 +3,8 @@
 // Maps keys onto fields and reports the first value of the wrong kind.
 #include "rates/query/decode.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,15 @@ constexpr RecordField kRecordFields[] = {
     {"publishDate", &GetLatestData::PublishDate},
     {"publishTime", &GetLatestData::PublishTime},
 };
+
+// The record keys as an object's reader can take them in place.
+template <std::size_t... kIndex>
+constexpr std::array<KnownKey, sizeof...(kIndex)> KnownRecordKeys(std::index_sequence<kIndex...>) {
+    return {KnownKey(kRecordFields[kIndex].key)...};
+}
+constexpr auto kKnownRecordKeys = KnownRecordKeys(std::make_index_sequence<std::size(kRecordFields)>());
+static_assert(std::all_of(std::begin(kRecordFields), std::end(kRecordFields),
+                          [](const RecordField& field) { return field.key.size() <= KnownKey::kMaxBytes; }));
 
 std::string_view KeyOf(std::string_view key) { return key; }
 std::string_view KeyOf(const RecordField& field) { return field.key; }
@@ -248,8 +259,14 @@ private:
         if (kind != JsonKind::kObject) {
             return Mismatch(kind, {kEnvelopeKeys[kData], index}, "object");
         }
-        return reader_.ReadObject([&](std::string_view key) {
+        // The field after the one last read is expected next.
+        std::size_t next = 0;
+        const auto expected = [&next]() -> const KnownKey* {
+            return next < kKnownRecordKeys.size() ? &kKnownRecordKeys[next] : nullptr;
+        };
+        return reader_.ReadObject(expected, [&](std::string_view key) {
             const std::size_t field = MatchKey(key, kRecordFields);
+            next = field + 1;
             if (field == std::size(kRecordFields)) return reader_.SkipValue();
             const RecordField& target = kRecordFields[field];
             return DecodeText(record.*target.member, {kEnvelopeKeys[kData], index, target.key});

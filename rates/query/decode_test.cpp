@@ -125,6 +125,23 @@ const Case kCases[] = {
      R"("note":[true,false],"x":{}}],"trailer":null})",
      {.Data = {{{"CashBuy", "1"}}}}},
 
+    // Keys taken in place when a record names its fields in the usual
+    // order, and read whenever they are written otherwise.
+    {"keys in order, out of order and repeated",
+     R"({"data":[{"currencyType":"1","currencyCHName":"a"},{"currencyCHName":"b","currencyType":"2"},)"
+     R"({"cashBuy":"c","currencyType":"3","cashBuy":"d","cashSell":"e","cashSell":"f"}]})",
+     {.Data = {{{"CurrencyType", "1"}, {"CurrencyCHName", "a"}},
+               {{"CurrencyType", "2"}, {"CurrencyCHName", "b"}},
+               {{"CurrencyType", "3"}, {"CashBuy", "d"}, {"CashSell", "f"}}}}},
+    {"keys one byte off the expected one",
+     R"({"data":[{"currencyTyp":"1"},{"currencyTypeX":"2"},{"currencyType ":"3"},{"currencyTypE":"4"}]})",
+     {.Data = {{}, {}, {}, {{"CurrencyType", "4"}}}}},
+    {"expected keys after white space or escaped",
+     "{\"data\":[{ \"currencyType\" : \"1\",\n\t\"currencyCHName\":\"a\"},{\"currency\\u0054ype\":\"2\"}]}",
+     {.Data = {{{"CurrencyType", "1"}, {"CurrencyCHName", "a"}}, {{"CurrencyType", "2"}}}}},
+    {"expected key in the last bytes", R"({"data":[{"cashBuy":"1","cashSell":""}]})", {.Data = {{{"CashBuy", "1"}}}}},
+    {"expected key cut off", R"({"data":[{"cashBuy":"1","cashSell")", {}, "unexpected end of JSON input"},
+
     // Repeated keys and merging.
     {"later value wins",
      R"({"code":1,"code":2,"message":"a","message":"b","data":[{"cashBuy":"a","CASHBUY":"b"}]})",

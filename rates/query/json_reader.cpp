@@ -68,8 +68,8 @@ bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, ChangedTe
     const std::size_t start = pos_ + 1;  // after the opening '"'
     std::size_t run = start;             // first byte not yet written to `changed`
     bool changing = false;
-    for (;;) {
-        i = text::AsciiRunEnd(text_, i, kStringStops);
+    // A plain run ended at i: the next one is looked for after each byte.
+    for (;; i = text::AsciiRunEnd(text_, i, kStringStops)) {
         if (i == text_.size()) return FailEnd();
         const auto b = static_cast<unsigned char>(text_[i]);
         if (b == '"') {
@@ -83,6 +83,12 @@ bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, ChangedTe
             return true;
         }
         if (b >= 0x80) {
+            if (text::IsThreeByteRune(text_, i)) {
+                do {
+                    i += 3;
+                } while (i < text_.size() && text::IsThreeByteRune(text_, i));
+                continue;
+            }
             const text::DecodedRune rune = text::DecodeRune(text_, i);
             if (rune.valid) {
                 i += rune.size;

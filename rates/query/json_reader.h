@@ -3,7 +3,10 @@
 // Owns the grammar and its syntax-error messages; knows nothing of records.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,35 @@ public:
 
 protected:
     ~ChangedTextSink() = default;
+};
+
+// A key that an object's reader can take where it stands, without a scan:
+// plain ASCII of up to kMaxBytes (no '"', '\\' or control byte), held as its
+// bytes, closing quote and the ':' after it in two words, beside a mask of
+// the bytes that count.
+class KnownKey {
+public:
+    static constexpr std::size_t kMaxBytes = 14;
+
+    constexpr explicit KnownKey(std::string_view key) : size_(key.size()) {
+        for (std::size_t i = 0; i < key.size(); ++i) Put(i, key[i]);
+        Put(key.size(), '"');
+        Put(key.size() + 1, ':');
+    }
+
+private:
+    friend class JsonReader;
+
+    // Byte i of the two words as a load of the bytes in memory gives it.
+    constexpr void Put(std::size_t i, char byte) {
+        const std::size_t in_word = std::endian::native == std::endian::little ? i % 8 : 7 - i % 8;
+        bytes_[i / 8] |= std::uint64_t{static_cast<unsigned char>(byte)} << (8 * in_word);
+        mask_[i / 8] |= std::uint64_t{0xFF} << (8 * in_word);
+    }
+
+    std::uint64_t bytes_[2] = {};
+    std::uint64_t mask_[2] = {};
+    std::size_t size_;
 };
 
 // A cursor over one JSON text. Every reading call returns false on a syntax
@@ -63,6 +95,14 @@ public:
     template <class OnMember>
     bool ReadObject(OnMember on_member);
 
+    // ReadObject, with expected() before each member naming the KnownKey
+    // most likely next, or nothing: a key written just as that one, its ':'
+    // right after it, is taken in place, the same text as reading it would
+    // give; any other key is read. Objects of one kind mostly name their
+    // members in one order.
+    template <class Expected, class OnMember>
+    bool ReadObject(Expected expected, OnMember on_member);
+
     // Reads an array, calling on_element(index) for each element with the
     // reader placed before it; on_element must read or skip the element.
     template <class OnElement>
@@ -90,7 +130,8 @@ private:
     bool PeekValueAfterWhiteSpace(JsonKind& kind);
     // ReadString from text_[i], the first byte at which a plain run ended.
     bool ReadStringFrom(std::size_t i, std::string_view& text, ChangedTextSink& changed);
-    bool ReadMemberKey(std::string_view& key, ChangedTextSink& changed);
+    bool ReadMemberKey(std::string_view& key, ChangedTextSink& changed, const KnownKey* expected = nullptr);
+    bool TakeKnownKey(const KnownKey& known, std::string_view& key);
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
     bool ReadSeparator(char close, const char* context, bool& closed);
@@ -168,10 +209,28 @@ inline bool JsonReader::ReadString(std::string_view& text, ChangedTextSink& chan
     return ReadStringFrom(end, text, changed);
 }
 
+// Whether the string at pos_ is `known`, its closing quote and ':', read as
+// two words when they lie within the text: then it is the key, pos_ past
+// the ':'.
+inline bool JsonReader::TakeKnownKey(const KnownKey& known, std::string_view& key) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (text_.size() - pos_ <= 2 * kWord || text_[pos_] != '"') return false;
+    std::uint64_t first, second;
+    std::memcpy(&first, text_.data() + pos_ + 1, kWord);
+    std::memcpy(&second, text_.data() + pos_ + 1 + kWord, kWord);
+    if ((((first ^ known.bytes_[0]) & known.mask_[0]) | ((second ^ known.bytes_[1]) & known.mask_[1])) != 0) {
+        return false;
+    }
+    key = std::string_view(text_.data() + pos_ + 1, known.size_);
+    pos_ += known.size_ + 3;
+    return true;
+}
+
 // Reads a member's key, its changed text going to `changed`, and the ':'
 // after it.
-inline bool JsonReader::ReadMemberKey(std::string_view& key, ChangedTextSink& changed) {
+inline bool JsonReader::ReadMemberKey(std::string_view& key, ChangedTextSink& changed, const KnownKey* expected) {
     SkipWhiteSpace();
+    if (expected != nullptr && TakeKnownKey(*expected, key)) return true;
     if (pos_ == text_.size()) return FailEnd();
     if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
     if (!ReadString(key, changed)) return false;
@@ -193,6 +252,11 @@ inline bool JsonReader::ReadSeparator(char close, const char* context, bool& clo
 
 template <class OnMember>
 bool JsonReader::ReadObject(OnMember on_member) {
+    return ReadObject([] { return static_cast<const KnownKey*>(nullptr); }, on_member);
+}
+
+template <class Expected, class OnMember>
+bool JsonReader::ReadObject(Expected expected, OnMember on_member) {
     if (++depth_ > kMaxDepth) return FailDepth(pos_);
     ++pos_;  // '{', seen by PeekValue
     SkipWhiteSpace();
@@ -203,7 +267,7 @@ bool JsonReader::ReadObject(OnMember on_member) {
     }
     for (bool closed = false; !closed;) {
         std::string_view key;
-        if (!ReadMemberKey(key, reused_) || !on_member(key) ||
+        if (!ReadMemberKey(key, reused_, expected()) || !on_member(key) ||
             !ReadSeparator('}', "after object key:value pair", closed)) {
             return false;
         }

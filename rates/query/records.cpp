@@ -12,12 +12,7 @@ using ArenaLength = std::uint32_t;
 
 }  // namespace
 
-std::string_view ReplyTexts::Text(TextRef ref) const {
-    if (ref == 0) return {};
-    if (ref < kArenaText) {
-        const std::string_view rest = body_.substr(ref);
-        return rest.substr(0, rest.find('"'));
-    }
+std::string_view ReplyTexts::ArenaText(TextRef ref) const {
     const char* at = arena_.data() + (ref - kArenaText);
     ArenaLength length;
     std::memcpy(&length, at, sizeof length);

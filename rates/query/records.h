@@ -9,6 +9,7 @@
 
 #include "memory/byte_buffer.h"
 #include "memory/pod_array.h"
+#include "text/ascii_run.h"
 
 namespace pelmora::rates::query {
 
@@ -47,7 +48,13 @@ public:
     // `body` must outlive the texts and be shorter than kArenaText.
     explicit ReplyTexts(std::string_view body) : body_(body) {}
 
-    std::string_view Text(TextRef ref) const;
+    // Inline, the body's texts found many bytes at a time: the table reads
+    // every text of every record twice.
+    std::string_view Text(TextRef ref) const {
+        if (ref >= kArenaText) return ArenaText(ref);
+        if (ref == 0) return {};
+        return {body_.data() + ref, text::FindByte(body_, ref, '"') - ref};
+    }
 
     // The ref of a text that lies in the body, or is empty.
     TextRef BodyRef(std::string_view text) const {
@@ -63,6 +70,8 @@ public:
     TextRef EndArenaText();
 
 private:
+    std::string_view ArenaText(TextRef ref) const;
+
     std::string_view body_;
     memory::ByteBuffer arena_;
     std::size_t open_ = 0;  // where the text being written starts: its length

@@ -33,7 +33,13 @@ public:
 
     std::span<const std::string_view> Row(std::size_t index) override {
         const rates::query::GetLatestData& rate = rates_[index];
-        published_.assign(rates_.Text(rate.PublishDate)).append(" ").append(rates_.Text(rate.PublishTime));
+        const std::string_view date = rates_.Text(rate.PublishDate);
+        const std::string_view time = rates_.Text(rate.PublishTime);
+        // Made in place: the buffer keeps its length from row to row.
+        published_.resize(date.size() + 1 + time.size());
+        date.copy(published_.data(), date.size());
+        published_[date.size()] = ' ';
+        time.copy(published_.data() + date.size() + 1, time.size());
         // Both buying rates come before both selling rates.
         row_ = {rates_.Text(rate.CurrencyCHName),
                 rates_.Text(rate.CurrencyENName),

@@ -4,7 +4,6 @@
 #include "table/width/width.h"
 
 #include "table/width/escapes.h"
-#include "text/ascii_run.h"
 #include "text/utf8.h"
 #include "text/width_class.h"
 
@@ -33,8 +32,16 @@ struct Sum {
     unsigned char stop = 0;
 };
 
-// Printable ASCII, one column a byte, counted a run at a time.
-constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
+// U+4000 to U+9FFF, lead bytes E4 to E9: the common CJK ideographs, every
+// one of them wide in the width table (width_test checks), counted without
+// decoding or a lookup.
+constexpr unsigned char kFirstWideLead = 0xE4;
+constexpr unsigned char kLastWideLead = 0xE9;
+
+bool IsCommonIdeograph(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    return lead >= kFirstWideLead && lead <= kLastWideLead && text::IsThreeByteRune(text, i);
+}
 
 // The mode comes by value, a copy the loop can keep at hand; the tab width
 // is asked for at each tab.
@@ -55,6 +62,13 @@ Sum SumColumns(std::string_view text, EastAsianMode mode, TabWidthSource& tab_wi
             }
             if (byte == '\t') sum.columns += static_cast<std::size_t>(tab_width.TabWidth());
             ++i;
+            continue;
+        }
+        if (IsCommonIdeograph(text, i)) {
+            do {
+                sum.columns += 2;
+                i += 3;
+            } while (i < text.size() && IsCommonIdeograph(text, i));
             continue;
         }
         const text::DecodedRune decoded = text::DecodeRune(text, i);
@@ -90,14 +104,14 @@ std::size_t ExpandedDisplayWidth(std::string_view text, const WidthSettings& set
     return Width(text, settings, TabInSequence::kSpaces);
 }
 
-std::optional<std::size_t> SingleLineWidth(std::string_view text, const WidthSettings& settings) {
+std::size_t SingleLineWidthOfAnyText(std::string_view text, const WidthSettings& settings) {
     if (IsLoneAsciiByte(text)) {
-        if (text[0] == '\t' || text[0] == '\n') return std::nullopt;
+        if (text[0] == '\t' || text[0] == '\n') return kNotSingleLine;
         return 1;
     }
     const Sum sum = SumColumns<true, true>(text, settings.east_asian, settings.tab_width);
     if (sum.stop == 0) return sum.columns;
-    if (sum.stop != kEscape || text.find_first_of("\t\n") != std::string_view::npos) return std::nullopt;
+    if (sum.stop != kEscape || text.find_first_of("\t\n") != std::string_view::npos) return kNotSingleLine;
     return WidthWithEscapes(text, settings, TabInSequence::kTab);
 }
 

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string_view>
 
 #include "table/width/east_asian.h"
 #include "table/width/tab_width.h"
+#include "text/ascii_run.h"
 
 namespace pelmora::table::width {
 
@@ -23,9 +24,26 @@ struct WidthSettings {
 // Any bytes are accepted; escape sequences count nothing.
 std::size_t DisplayWidth(std::string_view text, const WidthSettings& settings);
 
+// What SingleLineWidth gives for a text with a tab or a line feed: no text
+// without them is as wide (its width is at most its length).
+inline constexpr std::size_t kNotSingleLine = SIZE_MAX;
+
+// Printable ASCII, one column a byte.
+inline constexpr text::AsciiRunStops kPrintableAscii{'\x7f', '\x7f'};
+
+// SingleLineWidth of any text, out of line.
+std::size_t SingleLineWidthOfAnyText(std::string_view text, const WidthSettings& settings);
+
 // DisplayWidth for a text without tab and line feed, found in the same
-// pass; nothing for any other text. The tab width is never asked for.
-std::optional<std::size_t> SingleLineWidth(std::string_view text, const WidthSettings& settings);
+// pass; kNotSingleLine for any other text. The tab width is never asked
+// for. Inline for the cells of most tables, short and all printable ASCII:
+// no loop and no call. A plain number, not an optional, which the compiler
+// would put together in memory a byte at a time and read back whole: a
+// stall in the loop that measures every cell.
+inline std::size_t SingleLineWidth(std::string_view text, const WidthSettings& settings) {
+    if (text::IsShortAsciiRun(text, kPrintableAscii)) return text.size();
+    return SingleLineWidthOfAnyText(text, settings);
+}
 
 // DisplayWidth of `text` once each tab is replaced by tab-width spaces,
 // found without replacing them: a tab counts as its spaces, inside an

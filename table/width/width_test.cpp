@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "table/width/unasked_tab_width.h"
+#include "text/utf8.h"
+#include "text/width_class.h"
 
 namespace pelmora::table::width {
 namespace {
@@ -44,12 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Empty", "", 0, 0}, Case{"Space", " ", 1, 1}, Case{"LoneCarriageReturn", "\r", 1, 1},
         Case{"LoneControl", "\x01", 1, 1}, Case{"LoneEscape", "\x1b", 1, 1}, Case{"LoneDelete", "\x7f", 1, 1},
         Case{"ControlsInsideText", "abc\r\x01\x7f", 3, 3}, Case{"LoneInvalidByte", "\xff", 1, 1},
-        Case{"TruncatedSequence", "\xe4\xb8", 2, 2}, Case{"StrayContinuationAndOverlong", "\x80\xc0\xaf", 3, 3},
-        Case{"EncodedSurrogate", "\xed\xa0\x80", 3, 3}, Case{"CombiningAcute", "e\u0301", 1, 1},
-        Case{"TwoIdeographs", "\u7f8e\u5143", 4, 4}, Case{"IdeographicSpace", "\u3000", 2, 2},
-        Case{"HalfwidthKatakana", "\uff71", 1, 1}, Case{"AmbiguousPunctuation", "\u00b7\u2014\u2026\u201c", 4, 8},
-        Case{"BoxLine", "\u2500", 1, 2}, Case{"ReplacementCharacter", "\ufffd", 1, 1},
-        Case{"ZeroWidthSoftHyphenC1", "\u200b\u00ad\u0085", 0, 0},
+        Case{"TruncatedSequence", "\xe4\xb8", 2, 2},
+        Case{"IdeographCutByAscii",
+             "\xe4\xb8"
+             "A",
+             3, 3},
+        Case{"IdeographLeadWithoutContinuations",
+             "\xe9"
+             "AB",
+             3, 3},
+        Case{"StrayContinuationAndOverlong", "\x80\xc0\xaf", 3, 3}, Case{"EncodedSurrogate", "\xed\xa0\x80", 3, 3},
+        Case{"CombiningAcute", "e\u0301", 1, 1}, Case{"TwoIdeographs", "\u7f8e\u5143", 4, 4},
+        Case{"IdeographicSpace", "\u3000", 2, 2}, Case{"HalfwidthKatakana", "\uff71", 1, 1},
+        Case{"AmbiguousPunctuation", "\u00b7\u2014\u2026\u201c", 4, 8}, Case{"BoxLine", "\u2500", 1, 2},
+        Case{"ReplacementCharacter", "\ufffd", 1, 1}, Case{"ZeroWidthSoftHyphenC1", "\u200b\u00ad\u0085", 0, 0},
         Case{"LineAndParagraphSeparators", "\u2028\u2029", 0, 0},
         Case{"NonCharactersFFFEFFFF", "\xef\xbf\xbe\xef\xbf\xbf", 0, 0}, Case{"ThumbsUp", "\U0001F44D", 2, 2},
         Case{"ThumbsUpSkinTone", "\U0001F44D\U0001F3FD", 4, 4},
@@ -74,6 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DeletionJoinsSequence", "\xe4\x1b[1m\xb8\xad", 2, 2}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// Every code point of three bytes counts as the width table has it, in both
+// modes: the common ideographs among them (U+4000 to U+9FFF) are counted
+// without a lookup, and that must agree with the table, at its edges too.
+TEST(DisplayWidthThreeByteCodePoints, CountAsTheWidthTableHasThem) {
+    for (char32_t cp = 0x800; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates have no encoding
+        char encoded[4];
+        const std::string_view text(encoded, text::EncodeRune(cp, encoded));
+        const text::WidthClass width_class = text::WidthClassOf(cp);
+        const std::size_t narrow = width_class == text::WidthClass::kZero ? 0 : 1;
+        const std::size_t off = width_class == text::WidthClass::kWide ? 2 : narrow;
+        const std::size_t on = width_class == text::WidthClass::kAmbiguous ? 2 : off;
+        ASSERT_EQ(DisplayWidth(text, {kOff, no_tab}), off) << std::hex << static_cast<unsigned>(cp);
+        ASSERT_EQ(SingleLineWidth(text, {kOn, no_tab}), on) << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
 TEST(DisplayWidthNarrowing, KeepsOnlyBoxLinesNarrow) {
     const std::string box_lines = "\u2500\u2573";
     EXPECT_EQ(DisplayWidth(box_lines, {kOnNarrowed, no_tab}), 2u);
@@ -87,9 +114,9 @@ TEST(DisplayWidthTab, CountsTheTabWidthAloneAndInsideText) {
     EXPECT_EQ(DisplayWidth("\x1b[1m\t", {kOff, five}), 5u);
 }
 
-TEST(SingleLineWidthTest, GivesNothingForATabOrLineFeedWithoutAskingTheTabWidth) {
+TEST(SingleLineWidthTest, MarksATabOrLineFeedWithoutAskingTheTabWidth) {
     for (const std::string_view text : {"\t", "\n", "a\tb", "\u00b7\n", "\x1b[1m\t", "\x1b[\tm"}) {
-        EXPECT_EQ(SingleLineWidth(text, {kOn, no_tab}), std::nullopt) << ::testing::PrintToString(text);
+        EXPECT_EQ(SingleLineWidth(text, {kOn, no_tab}), kNotSingleLine) << ::testing::PrintToString(text);
     }
 }
 
