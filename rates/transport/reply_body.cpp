@@ -66,7 +66,6 @@ bool ReplyBody::Inflate(std::string_view piece) {
         const std::size_t room = std::min({bytes_.room(), kInflateStep, kMaxBytes + 1 - bytes_.size()});
         const GzipReader::Inflated step = gzip_->Inflate(bytes_.end(), room);
         bytes_.Commit(step.written);
-        if (step.out_of_memory) return FailOutOfMemory();
         if (step.error) return Fail(*step.error);
         if (!Check()) return false;
         if (step.wants_input) return true;

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+// Raw deflate: every call's outcome the same as zlib's inflate through the
+// same calls, over streams of every block kind, each kind of damage and cuts.
+#include "rates/transport/inflater.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pelmora::rates::transport {
+namespace {
+
+std::string RawDeflate(const std::string& text, int level, int strategy = Z_DEFAULT_STRATEGY) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, strategy);
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// The output lies in one buffer, each call writing after the last, as the
+// reply body does; room for far more than any stream here inflates to.
+constexpr std::size_t kOutputCapacity = std::size_t{4} << 20;
+
+// One entry per call, as `data` is fed in pieces of `step` bytes (each
+// followed by an empty piece) into `room` bytes at a time: the bytes
+// written, '+' where more input is wanted, then the end or the error.
+std::string InflaterTrace(const std::string& data, std::size_t step, std::size_t room) {
+    Inflater inflater;
+    EXPECT_TRUE(inflater.ready());
+    std::vector<char> out(kOutputCapacity);
+    std::size_t written = 0;
+    std::string trace;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    for (std::size_t at = 0; at < data.size() || at == 0; at += step) {
+        for (const bool empty : {false, true}) {
+            const std::size_t size = empty ? 0 : std::min(step, data.size() - at);
+            std::size_t used = 0;
+            for (;;) {
+                if (written + room > out.size()) return trace + " out of room";
+                const Inflater::Step s = inflater.Inflate(bytes + at + used, size - used, out.data() + written, room);
+                used += s.taken;
+                trace += std::to_string(s.written);
+                trace.append(out.data() + written, s.written);
+                written += s.written;
+                if (s.status == Inflater::Status::kError) return trace + " error: " + s.error;
+                if (s.status == Inflater::Status::kStreamEnd) {
+                    return trace + " end, " + std::to_string(data.size() - at - used) + " left";
+                }
+                if ((s.taken == 0 && s.written == 0) || (used == size && s.written < room)) {
+                    trace += '+';
+                    break;
+                }
+                trace += '.';
+            }
+        }
+    }
+    return trace + " unfinished";
+}
+
+std::string ZlibTrace(const std::string& data, std::size_t step, std::size_t room) {
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    std::vector<char> out(kOutputCapacity);
+    std::size_t written = 0;
+    std::string trace;
+    const auto finish = [&](std::string end) {
+        inflateEnd(&z);
+        return trace + end;
+    };
+    for (std::size_t at = 0; at < data.size() || at == 0; at += step) {
+        for (const bool empty : {false, true}) {
+            const std::size_t size = empty ? 0 : std::min(step, data.size() - at);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + at));
+            z.avail_in = static_cast<uInt>(size);
+            for (;;) {
+                if (written + room > out.size()) return finish(" out of room");
+                z.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+                z.avail_out = static_cast<uInt>(room);
+                const int ret = inflate(&z, Z_NO_FLUSH);
+                const std::size_t made = room - z.avail_out;
+                trace += std::to_string(made);
+                trace.append(out.data() + written, made);
+                written += made;
+                if (ret == Z_STREAM_END) {
+                    return finish(" end, " + std::to_string(data.size() - at - size + z.avail_in) + " left");
+                }
+                if (ret != Z_OK && ret != Z_BUF_ERROR) return finish(std::string(" error: ") + z.msg);
+                if (ret == Z_BUF_ERROR || (z.avail_in == 0 && z.avail_out != 0)) {
+                    trace += '+';
+                    break;
+                }
+                trace += '.';
+            }
+        }
+    }
+    return finish(" unfinished");
+}
+
+void ExpectAsZlib(const std::string& data, const std::string& name) {
+    for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{300}, data.size() + 1}) {
+        for (const std::size_t room : {std::size_t{1}, std::size_t{7}, std::size_t{600}, std::size_t{1} << 16}) {
+            ASSERT_EQ(InflaterTrace(data, step, room), ZlibTrace(data, step, room))
+                << name << ": " << data.size() << " bytes, step " << step << ", room " << room;
+        }
+    }
+}
+
+// Text for every kind of match: JSON-like repeats, runs of one byte, short
+// periods, repeats from far back, and bytes that do not compress.
+std::string Texts(unsigned kind) {
+    std::mt19937 random(kind);
+    std::string text;
+    switch (kind) {
+        case 0: break;
+        case 1: text = "a"; break;
+        case 2:
+            for (int i = 0; i < 3000; ++i) text += "{\"n\":" + std::to_string(i * 7919 % 1000) + ",\"name\":\"美元\"}";
+            break;
+        case 3:
+            for (int i = 0; i < 200; ++i) text += std::string(1 + random() % 600, static_cast<char>('a' + i % 3));
+            break;
+        case 4:
+            for (int i = 0; i < 20000; ++i) text += "abcdefg"[random() % 7] + std::string(random() % 3, 'x');
+            break;
+        case 5: {
+            std::string block;
+            for (int i = 0; i < 32760; ++i) block += static_cast<char>(random());
+            text.append(block).append("0123456789").append(block).append(block, 0, 1000);
+            break;
+        }
+        default:
+            for (int i = 0; i < 70000; ++i) text += static_cast<char>(random());
+            break;
+    }
+    return text;
+}
+
+TEST(Inflater, InflatesEveryBlockKindAsZlibDoes) {
+    for (unsigned kind = 0; kind <= 6; ++kind) {
+        const std::string text = Texts(kind);
+        std::string whole = std::to_string(text.size());
+        whole.append(text).append(" end, 0 left");
+        for (const int level : {0, 1, 6, 9}) {
+            for (const int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+                if (level == 0 && strategy != Z_DEFAULT_STRATEGY) continue;
+                const std::string stream = RawDeflate(text, level, strategy);
+                ASSERT_EQ(InflaterTrace(stream, stream.size(), std::size_t{1} << 20), whole);
+                if (text.size() < 40000) {
+                    ExpectAsZlib(stream, "text " + std::to_string(kind) + ", level " + std::to_string(level) +
+                                             ", strategy " + std::to_string(strategy));
+                }
+            }
+        }
+    }
+}
+
+// Deflate's bits, first bit first; Huffman codes are sent from their top bit.
+class BitWriter {
+public:
+    BitWriter& Bits(std::uint32_t value, unsigned count) {
+        for (unsigned i = 0; i < count; ++i) Bit((value >> i) & 1);
+        return *this;
+    }
+    BitWriter& Code(std::uint32_t code, unsigned length) {
+        for (unsigned i = length; i-- > 0;) Bit((code >> i) & 1);
+        return *this;
+    }
+    BitWriter& Align() {
+        while (count_ % 8 != 0) Bit(0);
+        return *this;
+    }
+    BitWriter& Bytes(const std::string& bytes) {
+        Align();
+        for (const char byte : bytes) Bits(static_cast<std::uint8_t>(byte), 8);
+        return *this;
+    }
+    std::string Done() {
+        Align();
+        return bytes_;
+    }
+
+private:
+    void Bit(std::uint32_t bit) {
+        if (count_ % 8 == 0) bytes_ += '\0';
+        if (bit) bytes_.back() = static_cast<char>(bytes_.back() | (1 << (count_ % 8)));
+        ++count_;
+    }
+    std::string bytes_;
+    unsigned count_ = 0;
+};
+
+// A final block's header: the last-block bit, then its type.
+BitWriter Block(unsigned type) {
+    BitWriter bits;
+    bits.Bits(1, 1).Bits(type, 2);
+    return bits;
+}
+
+// `bits` and then the fixed code of a literal/length symbol (RFC 1951, 3.2.6).
+BitWriter Fixed(BitWriter bits, unsigned symbol) {
+    if (symbol < 144) return bits.Code(0x30 + symbol, 8);
+    if (symbol < 256) return bits.Code(0x190 + symbol - 144, 9);
+    if (symbol < 280) return bits.Code(symbol - 256, 7);
+    return bits.Code(0xC0 + symbol - 280, 8);
+}
+
+// A dynamic block's header: 257 + `literals` and 1 + `distances` lengths,
+// the code-length code given by `code_lengths` in the order deflate sends
+// them, then `coded`, already coded by the caller.
+BitWriter Dynamic(unsigned literals, unsigned distances, const std::vector<unsigned>& code_lengths) {
+    BitWriter bits = Block(2);
+    bits.Bits(literals, 5).Bits(distances, 5).Bits(static_cast<std::uint32_t>(code_lengths.size() - 4), 4);
+    for (const unsigned length : code_lengths) bits.Bits(length, 3);
+    return bits;
+}
+
+// A code-length code of four two-bit codes: 0 is 00, 1 is 01, 2 is 10, 18 is 11.
+const std::vector<unsigned> kFourCodeLengths = {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2};
+
+// 255 zero lengths, by two runs of symbol 18.
+BitWriter& Zeros255(BitWriter& bits) { return bits.Code(3, 2).Bits(127, 7).Code(3, 2).Bits(106, 7); }
+
+TEST(Inflater, NamesEachDamageAsZlibDoes) {
+    const struct {
+        const char* why;
+        std::string stream;
+    } cases[] = {
+        {"invalid block type", Block(3).Done()},
+        {"invalid stored block lengths", Block(0).Bytes(std::string(4, '\0')).Done()},
+        {"invalid literal/length code", Fixed(Block(1), 286).Done()},
+        {"invalid distance code", Fixed(Fixed(Block(1), 'a'), 257).Code(30, 5).Done()},
+        {"invalid distance too far back", Fixed(Block(1), 257).Code(0, 5).Done()},
+        {"invalid distance too far back", Fixed(Fixed(Block(1), 'a'), 257).Code(1, 5).Done()},
+        {"too many length or distance symbols", Block(2).Bits(30, 5).Bits(0, 5).Bits(0, 4).Done()},
+        {"too many length or distance symbols", Block(2).Bits(0, 5).Bits(30, 5).Bits(0, 4).Done()},
+        {"invalid code lengths set", Dynamic(0, 0, {1, 1, 1, 1}).Done()},
+        {"invalid code lengths set", Dynamic(0, 0, {1, 0, 0, 0}).Done()},
+        {"invalid bit length repeat", Dynamic(0, 0, {1, 0, 0, 1}).Code(1, 1).Bits(0, 2).Done()},
+        {"invalid bit length repeat", Dynamic(0, 0, {0, 0, 1, 1}).Code(1, 1).Bits(127, 7).Code(1, 1).Bits(127, 7).Done()},
+        // Symbols 0 to 257 all of length zero.
+        {"invalid code -- missing end-of-block",
+         Dynamic(0, 0, {0, 0, 1, 1}).Code(1, 1).Bits(127, 7).Code(1, 1).Bits(109, 7).Done()},
+        // No code-length code at all: zlib reads each length as one bit, of zero.
+        {"invalid code -- missing end-of-block", Dynamic(0, 0, {0, 0, 0, 0}).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 8).Done()},
+        // Literal 0 and the end of block of two bits each: half the codes missing.
+        {"invalid literal/lengths set",
+         [] {
+             BitWriter bits = Dynamic(0, 0, kFourCodeLengths);
+             bits.Code(2, 2);
+             Zeros255(bits).Code(2, 2).Code(1, 2);
+             return bits.Done();
+         }()},
+        {"invalid distances set",
+         [] {
+             BitWriter bits = Dynamic(0, 1, kFourCodeLengths);
+             bits.Code(1, 2);
+             Zeros255(bits).Code(1, 2).Code(2, 2).Code(2, 2);
+             return bits.Done();
+         }()},
+    };
+    for (const auto& c : cases) {
+        const std::string zlib = ZlibTrace(c.stream, c.stream.size(), 4096);
+        EXPECT_TRUE(zlib.ends_with(std::string(" error: ") + c.why)) << c.why << ": zlib says " << zlib;
+        ExpectAsZlib(c.stream, c.why);
+    }
+}
+
+// Codes that zlib takes although they are not whole: a lone one-bit code, and
+// no distance codes at all, each fine until the missing code comes.
+TEST(Inflater, TakesTheCodesZlibTakes) {
+    // Literal/length code: 257 is 0, literal 0 is 10, the end of block 11;
+    // the distance code a lone one-bit code, for distance 1.
+    const auto lone_distance = [](bool missing) {
+        BitWriter bits = Dynamic(1, 0, {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2});
+        bits.Code(2, 2);        // literal 0: length 2
+        Zeros255(bits);         // 1 to 255
+        bits.Code(2, 2);        // 256: 2
+        bits.Code(1, 2);        // 257: 1
+        bits.Code(1, 2);        // distance 0: 1
+        bits.Code(2, 2).Code(0, 1).Code(missing ? 1 : 0, 1).Code(3, 2);
+        return bits.Done();
+    };
+    const auto no_distances = [](bool used) {
+        BitWriter bits = Dynamic(1, 0, {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2});
+        bits.Code(2, 2);
+        Zeros255(bits);
+        bits.Code(2, 2).Code(1, 2).Code(0, 2);  // 256: 2, 257: 1, distance 0: none
+        bits.Code(2, 2);
+        if (used) bits.Code(0, 1).Code(0, 1);
+        bits.Code(3, 2);
+        return bits.Done();
+    };
+    for (const auto& [stream, ends] : {std::pair{lone_distance(false), std::string(" end, 0 left")},
+                                       std::pair{lone_distance(true), std::string(" error: invalid distance code")},
+                                       std::pair{no_distances(false), std::string(" end, 0 left")},
+                                       std::pair{no_distances(true), std::string(" error: invalid distance code")}}) {
+        EXPECT_TRUE(ZlibTrace(stream, stream.size(), 4096).ends_with(ends)) << ZlibTrace(stream, stream.size(), 4096);
+        ExpectAsZlib(stream, "incomplete code" + ends);
+    }
+}
+
+// Damage anywhere, and cuts: single bits flipped, bytes replaced, and every
+// way to end early, over streams of each block kind.
+TEST(Inflater, MeetsDamageWhereZlibDoes) {
+    std::vector<std::string> streams = {RawDeflate(Texts(2), 6), RawDeflate(Texts(2), 6, Z_FIXED),
+                                        RawDeflate(Texts(4), 9, Z_RLE), RawDeflate(Texts(1), 0),
+                                        RawDeflate(Texts(3).substr(0, 3000), 1, Z_HUFFMAN_ONLY)};
+    std::mt19937 random(22);
+    for (const std::string& good : streams) {
+        for (int variant = 0; variant < 300; ++variant) {
+            std::string bad = good;
+            // Most headers sit at the start: half the damage goes there.
+            const std::size_t at = random() % (variant % 2 == 0 ? std::min<std::size_t>(bad.size(), 80) : bad.size());
+            if (variant % 3 == 0) {
+                bad[at] = static_cast<char>(random());
+            } else {
+                bad[at] = static_cast<char>(bad[at] ^ (1 << (random() % 8)));
+            }
+            if (variant % 5 == 0) bad.resize(random() % bad.size());
+            for (const auto& [step, room] : {std::pair<std::size_t, std::size_t>{1, 1}, {3, 300}, {bad.size() + 1, 1 << 16}}) {
+                ASSERT_EQ(InflaterTrace(bad, step, room), ZlibTrace(bad, step, room))
+                    << "variant " << variant << " of " << good.size() << " bytes, step " << step << ", room " << room;
+            }
+        }
+        for (std::size_t cut = 0; cut < good.size(); cut += 1 + good.size() / 200) {
+            const std::string part = good.substr(0, cut);
+            ASSERT_EQ(InflaterTrace(part, 2, 100), ZlibTrace(part, 2, 100)) << "cut at " << cut;
+        }
+    }
+}
+
+// A stream stays damaged, and another starts clean after Reset; what comes
+// after a stream's end is left in the input.
+TEST(Inflater, ResetsAndLeavesTheInputAfterTheEnd) {
+    const std::string good = RawDeflate(Texts(2), 6);
+    const std::string bad = Block(3).Done();
+    Inflater inflater;
+    std::vector<char> out(kOutputCapacity);
+    const auto* bad_bytes = reinterpret_cast<const std::uint8_t*>(bad.data());
+    EXPECT_EQ(inflater.Inflate(bad_bytes, bad.size(), out.data(), out.size()).status, Inflater::Status::kError);
+    const auto* good_bytes = reinterpret_cast<const std::uint8_t*>(good.data());
+    EXPECT_EQ(inflater.Inflate(good_bytes, good.size(), out.data(), out.size()).status, Inflater::Status::kError);
+    inflater.Reset();
+    const std::string tail = good + "trailer!";
+    const Inflater::Step step =
+        inflater.Inflate(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size(), out.data(), out.size());
+    EXPECT_EQ(step.status, Inflater::Status::kStreamEnd);
+    EXPECT_EQ(step.taken, good.size());
+    EXPECT_EQ(std::string(out.data(), step.written), Texts(2));
+}
+
+}  // namespace
+}  // namespace pelmora::rates::transport
