@@ -32,20 +32,21 @@ constexpr std::size_t TableSize(unsigned root_bits, unsigned symbols) {
 }
 
 // The fast loop runs while a refill can read eight bytes and the longest
-// match, copied in 16-byte moves, and two literals fit.
+// match, copied in moves of up to 32 bytes, and two literals fit.
 constexpr std::size_t kFastInput = 8;
-constexpr std::size_t kFastRoom = kMaxMatch + 16 + 2;
+constexpr std::size_t kFastRoom = kMaxMatch + 32 + 2;
 
 constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                           193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint16_t kDistanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block gives the code-length code's lengths.
-constexpr std::uint8_t kCodeLengthOrder[kCodeLengthCodes] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+constexpr std::uint8_t kCodeLengthOrder[kCodeLengthCodes] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                              11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // A table entry: what the code stands for, in one word.
@@ -64,9 +65,7 @@ constexpr unsigned ExtraBits(std::uint32_t entry) { return (entry >> 8) & 0xF; }
 constexpr Kind KindOf(std::uint32_t entry) { return static_cast<Kind>((entry >> 12) & 0xF); }
 constexpr std::uint32_t ValueOf(std::uint32_t entry) { return entry >> 16; }
 
-constexpr std::uint64_t LowBits(std::uint64_t bits, unsigned count) {
-    return bits & ((std::uint64_t{1} << count) - 1);
-}
+constexpr std::uint64_t LowBits(std::uint64_t bits, unsigned count) { return bits & ((std::uint64_t{1} << count) - 1); }
 
 // The entry for the code at the front of `bits`, through a second table when the root names one.
 inline std::uint32_t Entry(const std::uint32_t* table, unsigned root_bits, std::uint64_t bits) {
@@ -290,8 +289,9 @@ Inflater::Status Inflater::Run(Cursor& c) {
                     *c.out++ = static_cast<std::uint8_t>(bit_buffer_);
                     DropBits(8);
                 }
-                const std::size_t copied = std::min({static_cast<std::size_t>(left_), static_cast<std::size_t>(c.in_end - c.in),
-                                                     static_cast<std::size_t>(c.out_end - c.out)});
+                const std::size_t copied =
+                    std::min({static_cast<std::size_t>(left_), static_cast<std::size_t>(c.in_end - c.in),
+                              static_cast<std::size_t>(c.out_end - c.out)});
                 if (copied > 0) std::memcpy(c.out, c.in, copied);
                 c.in += copied;
                 c.out += copied;
@@ -392,7 +392,8 @@ std::optional<Inflater::Status> Inflater::ReadDynamicHeader(Cursor& c) {
 std::optional<Inflater::Status> Inflater::DecodeBlockData(Cursor& c) {
     for (;;) {
         if (mode_ == Mode::kMatch) {
-            const std::size_t copied = std::min(static_cast<std::size_t>(left_), static_cast<std::size_t>(c.out_end - c.out));
+            const std::size_t copied =
+                std::min(static_cast<std::size_t>(left_), static_cast<std::size_t>(c.out_end - c.out));
             for (std::size_t i = 0; i < copied; ++i, ++c.out) *c.out = *(c.out - match_distance_);
             left_ -= static_cast<std::uint32_t>(copied);
             if (left_ > 0) return Status::kOutputFull;
@@ -431,15 +432,17 @@ std::optional<Inflater::Status> Inflater::DecodeBlockData(Cursor& c) {
         }
         const unsigned length_bits = code_bits + ExtraBits(entry);
         if (!NeedBits(c, length_bits)) return Status::kNeedsInput;
-        const auto length = static_cast<std::uint32_t>(ValueOf(entry) + LowBits(bit_buffer_ >> code_bits, ExtraBits(entry)));
+        const auto length =
+            static_cast<std::uint32_t>(ValueOf(entry) + LowBits(bit_buffer_ >> code_bits, ExtraBits(entry)));
         std::uint32_t distance_entry;
-        if (!entry_when_held(distance_table_, kDistanceRootBits, length_bits, distance_entry)) return Status::kNeedsInput;
+        if (!entry_when_held(distance_table_, kDistanceRootBits, length_bits, distance_entry))
+            return Status::kNeedsInput;
         if (KindOf(distance_entry) != kBase) return Fail("invalid distance code");
         const unsigned distance_code_end = length_bits + CodeBits(distance_entry);
         const unsigned all_bits = distance_code_end + ExtraBits(distance_entry);
         if (!NeedBits(c, all_bits)) return Status::kNeedsInput;
-        const auto distance = static_cast<std::uint32_t>(ValueOf(distance_entry) +
-                                                         LowBits(bit_buffer_ >> distance_code_end, ExtraBits(distance_entry)));
+        const auto distance = static_cast<std::uint32_t>(
+            ValueOf(distance_entry) + LowBits(bit_buffer_ >> distance_code_end, ExtraBits(distance_entry)));
         if (c.out == c.out_end) return Status::kOutputFull;
         if (distance > history_ + static_cast<std::size_t>(c.out - c.out_begin)) {
             return Fail("invalid distance too far back");
@@ -502,19 +505,26 @@ void Inflater::DecodeFast(Cursor& c) {
             Fail("invalid distance code");
             break;
         }
-        const std::uint32_t distance = ValueOf(distance_entry) +
-                                       static_cast<std::uint32_t>(LowBits(bits >> CodeBits(distance_entry), ExtraBits(distance_entry)));
+        const std::uint32_t distance =
+            ValueOf(distance_entry) +
+            static_cast<std::uint32_t>(LowBits(bits >> CodeBits(distance_entry), ExtraBits(distance_entry)));
         if (distance > static_cast<std::size_t>(out - window)) {
             Fail("invalid distance too far back");
             break;
         }
         bits >>= CodeBits(distance_entry) + ExtraBits(distance_entry);
         count -= CodeBits(distance_entry) + ExtraBits(distance_entry);
-        // Copied in whole moves, which may run up to 15 bytes past the
+        // Copied in whole moves, which may run up to 31 bytes past the
         // match's end, inside the room kept for it.
         std::uint8_t* const end = out + length;
         const std::uint8_t* from = out - distance;
-        if (distance >= 16) {
+        if (distance >= 32) {
+            do {
+                std::memcpy(out, from, 32);
+                out += 32;
+                from += 32;
+            } while (out < end);
+        } else if (distance >= 16) {
             do {
                 std::memcpy(out, from, 16);
                 out += 16;

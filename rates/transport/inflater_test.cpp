@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "rates/transport/inflate_trace.h"
+
 namespace pelmora::rates::transport {
 namespace {
 
@@ -28,85 +30,6 @@ std::string RawDeflate(const std::string& text, int level, int strategy = Z_DEFA
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
-}
-
-// The output lies in one buffer, each call writing after the last, as the
-// reply body does; room for far more than any stream here inflates to.
-constexpr std::size_t kOutputCapacity = std::size_t{4} << 20;
-
-// One entry per call, as `data` is fed in pieces of `step` bytes (each
-// followed by an empty piece) into `room` bytes at a time: the bytes
-// written, '+' where more input is wanted, then the end or the error.
-std::string InflaterTrace(const std::string& data, std::size_t step, std::size_t room) {
-    Inflater inflater;
-    EXPECT_TRUE(inflater.ready());
-    std::vector<char> out(kOutputCapacity);
-    std::size_t written = 0;
-    std::string trace;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-    for (std::size_t at = 0; at < data.size() || at == 0; at += step) {
-        for (const bool empty : {false, true}) {
-            const std::size_t size = empty ? 0 : std::min(step, data.size() - at);
-            std::size_t used = 0;
-            for (;;) {
-                if (written + room > out.size()) return trace + " out of room";
-                const Inflater::Step s = inflater.Inflate(bytes + at + used, size - used, out.data() + written, room);
-                used += s.taken;
-                trace += std::to_string(s.written);
-                trace.append(out.data() + written, s.written);
-                written += s.written;
-                if (s.status == Inflater::Status::kError) return trace + " error: " + s.error;
-                if (s.status == Inflater::Status::kStreamEnd) {
-                    return trace + " end, " + std::to_string(data.size() - at - used) + " left";
-                }
-                if ((s.taken == 0 && s.written == 0) || (used == size && s.written < room)) {
-                    trace += '+';
-                    break;
-                }
-                trace += '.';
-            }
-        }
-    }
-    return trace + " unfinished";
-}
-
-std::string ZlibTrace(const std::string& data, std::size_t step, std::size_t room) {
-    z_stream z{};
-    inflateInit2(&z, -MAX_WBITS);
-    std::vector<char> out(kOutputCapacity);
-    std::size_t written = 0;
-    std::string trace;
-    const auto finish = [&](std::string end) {
-        inflateEnd(&z);
-        return trace + end;
-    };
-    for (std::size_t at = 0; at < data.size() || at == 0; at += step) {
-        for (const bool empty : {false, true}) {
-            const std::size_t size = empty ? 0 : std::min(step, data.size() - at);
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + at));
-            z.avail_in = static_cast<uInt>(size);
-            for (;;) {
-                if (written + room > out.size()) return finish(" out of room");
-                z.next_out = reinterpret_cast<Bytef*>(out.data() + written);
-                z.avail_out = static_cast<uInt>(room);
-                const int ret = inflate(&z, Z_NO_FLUSH);
-                const std::size_t made = room - z.avail_out;
-                trace += std::to_string(made);
-                trace.append(out.data() + written, made);
-                written += made;
-                if (ret == Z_STREAM_END) {
-                    return finish(" end, " + std::to_string(data.size() - at - size + z.avail_in) + " left");
-                }
-                if (ret != Z_OK && ret != Z_BUF_ERROR) return finish(std::string(" error: ") + z.msg);
-                if (ret == Z_BUF_ERROR || (z.avail_in == 0 && z.avail_out != 0)) {
-                    trace += '+';
-                    break;
-                }
-                trace += '.';
-            }
-        }
-    }
-    return finish(" unfinished");
 }
 
 void ExpectAsZlib(const std::string& data, const std::string& name) {
@@ -249,12 +172,14 @@ TEST(Inflater, NamesEachDamageAsZlibDoes) {
         {"invalid code lengths set", Dynamic(0, 0, {1, 1, 1, 1}).Done()},
         {"invalid code lengths set", Dynamic(0, 0, {1, 0, 0, 0}).Done()},
         {"invalid bit length repeat", Dynamic(0, 0, {1, 0, 0, 1}).Code(1, 1).Bits(0, 2).Done()},
-        {"invalid bit length repeat", Dynamic(0, 0, {0, 0, 1, 1}).Code(1, 1).Bits(127, 7).Code(1, 1).Bits(127, 7).Done()},
+        {"invalid bit length repeat",
+         Dynamic(0, 0, {0, 0, 1, 1}).Code(1, 1).Bits(127, 7).Code(1, 1).Bits(127, 7).Done()},
         // Symbols 0 to 257 all of length zero.
         {"invalid code -- missing end-of-block",
          Dynamic(0, 0, {0, 0, 1, 1}).Code(1, 1).Bits(127, 7).Code(1, 1).Bits(109, 7).Done()},
         // No code-length code at all: zlib reads each length as one bit, of zero.
-        {"invalid code -- missing end-of-block", Dynamic(0, 0, {0, 0, 0, 0}).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 8).Done()},
+        {"invalid code -- missing end-of-block",
+         Dynamic(0, 0, {0, 0, 0, 0}).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 8).Done()},
         // Literal 0 and the end of block of two bits each: half the codes missing.
         {"invalid literal/lengths set",
          [] {
@@ -285,11 +210,11 @@ TEST(Inflater, TakesTheCodesZlibTakes) {
     // the distance code a lone one-bit code, for distance 1.
     const auto lone_distance = [](bool missing) {
         BitWriter bits = Dynamic(1, 0, {0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2});
-        bits.Code(2, 2);        // literal 0: length 2
-        Zeros255(bits);         // 1 to 255
-        bits.Code(2, 2);        // 256: 2
-        bits.Code(1, 2);        // 257: 1
-        bits.Code(1, 2);        // distance 0: 1
+        bits.Code(2, 2);  // literal 0: length 2
+        Zeros255(bits);   // 1 to 255
+        bits.Code(2, 2);  // 256: 2
+        bits.Code(1, 2);  // 257: 1
+        bits.Code(1, 2);  // distance 0: 1
         bits.Code(2, 2).Code(0, 1).Code(missing ? 1 : 0, 1).Code(3, 2);
         return bits.Done();
     };
@@ -330,7 +255,8 @@ TEST(Inflater, MeetsDamageWhereZlibDoes) {
                 bad[at] = static_cast<char>(bad[at] ^ (1 << (random() % 8)));
             }
             if (variant % 5 == 0) bad.resize(random() % bad.size());
-            for (const auto& [step, room] : {std::pair<std::size_t, std::size_t>{1, 1}, {3, 300}, {bad.size() + 1, 1 << 16}}) {
+            for (const auto& [step, room] :
+                 {std::pair<std::size_t, std::size_t>{1, 1}, {3, 300}, {bad.size() + 1, 1 << 16}}) {
                 ASSERT_EQ(InflaterTrace(bad, step, room), ZlibTrace(bad, step, room))
                     << "variant " << variant << " of " << good.size() << " bytes, step " << step << ", room " << room;
             }
@@ -348,7 +274,7 @@ TEST(Inflater, ResetsAndLeavesTheInputAfterTheEnd) {
     const std::string good = RawDeflate(Texts(2), 6);
     const std::string bad = Block(3).Done();
     Inflater inflater;
-    std::vector<char> out(kOutputCapacity);
+    std::vector<char> out(std::size_t{1} << 20);
     const auto* bad_bytes = reinterpret_cast<const std::uint8_t*>(bad.data());
     EXPECT_EQ(inflater.Inflate(bad_bytes, bad.size(), out.data(), out.size()).status, Inflater::Status::kError);
     const auto* good_bytes = reinterpret_cast<const std::uint8_t*>(good.data());
