@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static constexpr int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
         stream = Deflated(stream, data[2] % 10, kStrategies[(data[2] / 10) % 5]);
         const std::size_t bit = static_cast<std::size_t>(data[3]) * 37 + data[2];
-        if (data[3] != 0 && bit / 8 < stream.size()) stream[bit / 8] = static_cast<char>(stream[bit / 8] ^ (1 << bit % 8));
+        if (data[3] != 0 && bit / 8 < stream.size())
+            stream[bit / 8] = static_cast<char>(stream[bit / 8] ^ (1 << bit % 8));
     }
     using pelmora::rates::transport::InflaterTrace;
     using pelmora::rates::transport::ZlibTrace;

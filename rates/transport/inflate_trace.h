@@ -85,7 +85,8 @@ inline std::string ZlibTrace(std::string_view data, std::size_t step, std::size_
                 if (ret == Z_STREAM_END) {
                     return finish(" end, " + std::to_string(data.size() - at - size + z.avail_in) + " left");
                 }
-                if (ret != Z_OK && ret != Z_BUF_ERROR) return finish(std::string(" error: ") + (z.msg != nullptr ? z.msg : "no message"));
+                if (ret != Z_OK && ret != Z_BUF_ERROR)
+                    return finish(std::string(" error: ") + (z.msg != nullptr ? z.msg : "no message"));
                 if (ret == Z_BUF_ERROR || (z.avail_in == 0 && z.avail_out != 0)) {
                     trace += '+';
                     break;
