@@ -97,6 +97,10 @@ public:
         for (unsigned i = 0; i < count; ++i) Bit((value >> i) & 1);
         return *this;
     }
+    BitWriter& Zeros(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) Bit(0);
+        return *this;
+    }
     BitWriter& Code(std::uint32_t code, unsigned length) {
         for (unsigned i = length; i-- > 0;) Bit((code >> i) & 1);
         return *this;
@@ -178,8 +182,7 @@ TEST(Inflater, NamesEachDamageAsZlibDoes) {
         {"invalid code -- missing end-of-block",
          Dynamic(0, 0, {0, 0, 1, 1}).Code(1, 1).Bits(127, 7).Code(1, 1).Bits(109, 7).Done()},
         // No code-length code at all: zlib reads each length as one bit, of zero.
-        {"invalid code -- missing end-of-block",
-         Dynamic(0, 0, {0, 0, 0, 0}).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 64).Bits(0, 8).Done()},
+        {"invalid code -- missing end-of-block", Dynamic(0, 0, {0, 0, 0, 0}).Zeros(264).Done()},
         // Literal 0 and the end of block of two bits each: half the codes missing.
         {"invalid literal/lengths set",
          [] {
