@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/sample_rates.h"
-#include "rates/transport/inflater.h"
+#include "deflate/inflater.h"
 
 namespace pelmora::bench {
 namespace {
@@ -30,7 +30,7 @@ const Deflated& SampleDeflated() {
         z.avail_in = static_cast<uInt>(d.text.size());
         z.next_out = reinterpret_cast<Bytef*>(d.stream.data());
         z.avail_out = static_cast<uInt>(d.stream.size());
-        deflate(&z, Z_FINISH);
+        ::deflate(&z, Z_FINISH);
         d.stream.resize(z.total_out);
         deflateEnd(&z);
         return d;
@@ -66,12 +66,12 @@ BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond);
 void BM_InflateInflater(benchmark::State& state) {
     const Deflated& d = SampleDeflated();
     std::vector<char> out = TouchedRoom(d.text.size());
-    rates::transport::Inflater inflater;
+    deflate::Inflater inflater;
     for (auto _ : state) {
         inflater.Reset();
-        const rates::transport::Inflater::Step step = inflater.Inflate(
-            reinterpret_cast<const std::uint8_t*>(d.stream.data()), d.stream.size(), out.data(), out.size());
-        if (step.status != rates::transport::Inflater::Status::kStreamEnd) state.SkipWithError("did not finish");
+        const deflate::Inflater::Step step = inflater.Inflate(reinterpret_cast<const std::uint8_t*>(d.stream.data()),
+                                                              d.stream.size(), out.data(), out.size());
+        if (step.status != deflate::Inflater::Status::kStreamEnd) state.SkipWithError("did not finish");
     }
     Report(state, d.text, out);
 }

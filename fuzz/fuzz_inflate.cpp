@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: raw deflate data inflated by Inflater and by zlib through the
 // same calls, which must agree on every call's outcome. The first byte sets
-// the pieces' size, the second the room of each call; with the first byte's
-// top bit, the rest is text that zlib deflates first, and the third and
-// fourth bytes name a bit of that stream to flip.
+// the pieces' size, the next two the room of each call (one size, or sizes
+// that change from call to call); with the first byte's top bit, the rest is
+// text that zlib deflates first (level, strategy and memory level from the
+// fourth and fifth bytes, small levels making many small blocks), with one
+// bit flipped where the fifth and sixth bytes say.
 #include <zlib.h>
 
 #include <cstddef>
@@ -12,17 +14,18 @@
 #include <string>
 #include <string_view>
 
-#include "rates/transport/inflate_trace.h"
+#include "deflate/inflate_trace.h"
 
 namespace {
 
 // Far more than any stream of the fuzzer's inputs needs to show its
 // behaviour; both inflaters stop at the same place when it runs out.
 constexpr std::size_t kCapacity = std::size_t{1} << 20;
+constexpr std::size_t kSettingBytes = 6;
 
-std::string Deflated(std::string_view text, int level, int strategy) {
+std::string Deflated(std::string_view text, int level, int strategy, int memory_level) {
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK) std::abort();
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, memory_level, strategy) != Z_OK) std::abort();
     std::string out(deflateBound(&z, text.size()) + 32, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     z.avail_in = static_cast<uInt>(text.size());
@@ -37,19 +40,24 @@ std::string Deflated(std::string_view text, int level, int strategy) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4) return 0;
+    if (size < kSettingBytes) return 0;
     const std::size_t step = 1 + (data[0] & 0x3F) * (data[0] & 0x40 ? 97 : 1);
-    const std::size_t room = 1 + data[1] * (data[1] & 1 ? 131 : 1);
-    std::string stream(reinterpret_cast<const char*>(data) + 4, size - 4);
+    const std::size_t room_setting = data[1] | static_cast<std::size_t>(data[2]) << 8;
+    const std::size_t one_room[] = {1 + room_setting % 5000};
+    const std::size_t changing_rooms[] = {1 + room_setting % 300, std::size_t{290} + data[1] % 8, 1,
+                                          std::size_t{1} + data[2], 4096};
+    const bool rooms_change = (data[2] & 0x80) != 0;
+    std::string stream(reinterpret_cast<const char*>(data) + kSettingBytes, size - kSettingBytes);
     if (data[0] & 0x80) {
         static constexpr int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
-        stream = Deflated(stream, data[2] % 10, kStrategies[(data[2] / 10) % 5]);
-        const std::size_t bit = static_cast<std::size_t>(data[3]) * 37 + data[2];
-        if (data[3] != 0 && bit / 8 < stream.size())
+        stream = Deflated(stream, data[3] % 10, kStrategies[(data[3] / 10) % 5], 1 + data[4] % 9);
+        const std::size_t bit = (static_cast<std::size_t>(data[5]) << 8 | data[4]) % (8 * stream.size() + 1);
+        if (data[5] != 0 && bit / 8 < stream.size())
             stream[bit / 8] = static_cast<char>(stream[bit / 8] ^ (1 << bit % 8));
     }
-    using pelmora::rates::transport::InflaterTrace;
-    using pelmora::rates::transport::ZlibTrace;
-    if (InflaterTrace(stream, step, room, kCapacity) != ZlibTrace(stream, step, room, kCapacity)) std::abort();
+    const pelmora::deflate::TracePlan plan{
+        step, rooms_change ? std::span<const std::size_t>(changing_rooms) : std::span<const std::size_t>(one_room),
+        kCapacity};
+    if (pelmora::deflate::InflaterTrace(stream, plan) != pelmora::deflate::ZlibTrace(stream, plan)) std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // gzip decoding: each member's header and trailer (CRC, length) read here, its
-// deflate data inflated by Inflater; members follow one another until the body ends.
+// deflate data inflated by deflate::Inflater; members follow one another until the body ends.
 #include "rates/transport/gzip_reader.h"
 
 #include <libdeflate.h>
@@ -187,16 +187,16 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
         }
         char* const from = out + result.written;
         const std::size_t offered = room - result.written;
-        const Inflater::Step step = inflater_.Inflate(next_in_, avail_in_, from, offered);
+        const deflate::Inflater::Step step = inflater_.Inflate(next_in_, avail_in_, from, offered);
         Skip(step.taken);
         data_crc_ = Crc32(data_crc_, from, step.written);
         data_size_ += static_cast<std::uint32_t>(step.written);
         result.written += step.written;
-        if (step.status == Inflater::Status::kStreamEnd) {
+        if (step.status == deflate::Inflater::Status::kStreamEnd) {
             part_ = Part::kTrailerCrc;
             continue;
         }
-        if (step.status == Inflater::Status::kError) return fail(step.error);
+        if (step.status == deflate::Inflater::Status::kError) return fail(step.error);
         // As zlib's inflate would answer: more input is wanted when a call
         // got nowhere, or took all input and left room.
         if ((step.taken == 0 && step.written == 0) || (avail_in_ == 0 && step.written < offered)) {

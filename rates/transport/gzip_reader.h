@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "rates/transport/inflater.h"
+#include "deflate/inflater.h"
 
 namespace pelmora::rates::transport {
 
@@ -66,7 +66,7 @@ private:
     bool TakeField(std::size_t size);
     void Skip(std::size_t taken);
 
-    Inflater inflater_;
+    deflate::Inflater inflater_;
     const std::uint8_t* next_in_ = nullptr;
     std::size_t avail_in_ = 0;
     Part part_ = Part::kNone;

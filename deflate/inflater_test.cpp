@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Raw deflate: every call's outcome the same as zlib's inflate through the
 // same calls, over streams of every block kind, each kind of damage and cuts.
-#include "rates/transport/inflater.h"
+#include "deflate/inflater.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "rates/transport/inflate_trace.h"
+#include "deflate/inflate_trace.h"
 
-namespace pelmora::rates::transport {
+namespace pelmora::deflate {
 namespace {
 
 std::string RawDeflate(const std::string& text, int level, int strategy = Z_DEFAULT_STRATEGY) {
@@ -26,19 +29,40 @@ std::string RawDeflate(const std::string& text, int level, int strategy = Z_DEFA
     z.avail_in = static_cast<uInt>(text.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
+    ::deflate(&z, Z_FINISH);
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
 }
 
+// Rooms of one size, and rooms that change from call to call around the
+// fast loop's threshold.
+constexpr std::size_t kRoom1[] = {1}, kRoom7[] = {7}, kRoom600[] = {600}, kRoom64K[] = {std::size_t{1} << 16};
+constexpr std::size_t kRoomsChanging[] = {1, 290, 7, 293, 64, 4096, 2, 300, 291, 33};
+constexpr std::span<const std::size_t> kRoomPlans[] = {kRoom1, kRoom7, kRoom600, kRoom64K, kRoomsChanging};
+
+std::string InflaterTrace(std::string_view data, std::size_t step, std::span<const std::size_t> rooms) {
+    return deflate::InflaterTrace(data, TracePlan{step, rooms});
+}
+std::string ZlibTrace(std::string_view data, std::size_t step, std::span<const std::size_t> rooms) {
+    return deflate::ZlibTrace(data, TracePlan{step, rooms});
+}
+
 void ExpectAsZlib(const std::string& data, const std::string& name) {
-    for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{300}, data.size() + 1}) {
-        for (const std::size_t room : {std::size_t{1}, std::size_t{7}, std::size_t{600}, std::size_t{1} << 16}) {
-            ASSERT_EQ(InflaterTrace(data, step, room), ZlibTrace(data, step, room))
-                << name << ": " << data.size() << " bytes, step " << step << ", room " << room;
+    for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{8}, std::size_t{300}, data.size() + 1}) {
+        for (const std::span<const std::size_t> rooms : kRoomPlans) {
+            ASSERT_EQ(InflaterTrace(data, step, rooms), ZlibTrace(data, step, rooms))
+                << name << ": " << data.size() << " bytes, step " << step << ", first room " << rooms[0];
         }
     }
+}
+
+// What zlib makes of the whole stream at once, as its trace ends.
+std::string ZlibEnd(const std::string& stream) {
+    const std::string trace = ZlibTrace(stream, stream.size() + 1, kRoom64K);
+    const std::size_t error = trace.rfind(" error: "), end = trace.rfind(" end, ");
+    if (error == std::string::npos && end == std::string::npos) return trace;
+    return trace.substr(error == std::string::npos ? end : end == std::string::npos ? error : std::max(error, end));
 }
 
 // Text for every kind of match: JSON-like repeats, runs of one byte, short
@@ -74,13 +98,15 @@ std::string Texts(unsigned kind) {
 TEST(Inflater, InflatesEveryBlockKindAsZlibDoes) {
     for (unsigned kind = 0; kind <= 6; ++kind) {
         const std::string text = Texts(kind);
-        std::string whole = std::to_string(text.size());
-        whole.append(text).append(" end, 0 left");
+        constexpr std::size_t kRoomWhole[] = {std::size_t{1} << 20};
+        std::string whole;
         for (const int level : {0, 1, 6, 9}) {
             for (const int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
                 if (level == 0 && strategy != Z_DEFAULT_STRATEGY) continue;
                 const std::string stream = RawDeflate(text, level, strategy);
-                ASSERT_EQ(InflaterTrace(stream, stream.size(), std::size_t{1} << 20), whole);
+                whole.assign(std::to_string(stream.size())).append(":").append(std::to_string(text.size()));
+                whole.append(text).append(" end, 0 left");
+                ASSERT_EQ(InflaterTrace(stream, stream.size(), kRoomWhole), whole);
                 if (text.size() < 40000) {
                     ExpectAsZlib(stream, "text " + std::to_string(kind) + ", level " + std::to_string(level) +
                                              ", strategy " + std::to_string(strategy));
@@ -200,8 +226,8 @@ TEST(Inflater, NamesEachDamageAsZlibDoes) {
          }()},
     };
     for (const auto& c : cases) {
-        const std::string zlib = ZlibTrace(c.stream, c.stream.size(), 4096);
-        EXPECT_TRUE(zlib.ends_with(std::string(" error: ") + c.why)) << c.why << ": zlib says " << zlib;
+        EXPECT_TRUE(ZlibEnd(c.stream).starts_with(std::string(" error: ") + c.why + ","))
+            << c.why << ": zlib says" << ZlibEnd(c.stream);
         ExpectAsZlib(c.stream, c.why);
     }
 }
@@ -231,12 +257,50 @@ TEST(Inflater, TakesTheCodesZlibTakes) {
         bits.Code(3, 2);
         return bits.Done();
     };
-    for (const auto& [stream, ends] : {std::pair{lone_distance(false), std::string(" end, 0 left")},
-                                       std::pair{lone_distance(true), std::string(" error: invalid distance code")},
-                                       std::pair{no_distances(false), std::string(" end, 0 left")},
-                                       std::pair{no_distances(true), std::string(" error: invalid distance code")}}) {
-        EXPECT_TRUE(ZlibTrace(stream, stream.size(), 4096).ends_with(ends)) << ZlibTrace(stream, stream.size(), 4096);
+    for (const auto& [stream, ends] : {std::pair{lone_distance(false), std::string(" end,")},
+                                       std::pair{lone_distance(true), std::string(" error: invalid distance code,")},
+                                       std::pair{no_distances(false), std::string(" end,")},
+                                       std::pair{no_distances(true), std::string(" error: invalid distance code,")}}) {
+        EXPECT_TRUE(ZlibEnd(stream).starts_with(ends)) << ZlibEnd(stream);
         ExpectAsZlib(stream, "incomplete code" + ends);
+    }
+}
+
+// A match reaches back as far as the stream has gone, up to 32,768 bytes:
+// after a stored block of `history` bytes, a fixed block's match of 258
+// bytes at `distance`, then more text, in the fast loop and out of it.
+TEST(Inflater, ReachesBackAsFarAsTheWindow) {
+    const auto far_match = [](std::size_t history, unsigned distance) {
+        BitWriter bits;
+        for (std::size_t left = history; left > 0;) {
+            const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(left, 65535));
+            left -= size;
+            bits.Bits(0, 3).Align().Bits(size, 16).Bits(~size & 0xFFFF, 16);
+            std::string block(size, 'a');
+            for (std::size_t i = 0; i < size; i += 97) block[i] = static_cast<char>('b' + i % 23);
+            bits.Bytes(block);
+        }
+        // Length 258 is symbol 285; distance code 29, with 13 extra bits,
+        // covers 24,577 to 32,768.
+        bits.Bits(1, 1).Bits(1, 2);
+        bits = Fixed(bits, 285);
+        bits.Code(29, 5).Bits(distance - 24577, 13);
+        for (const char c : std::string("abcdefghij")) bits = Fixed(bits, static_cast<unsigned char>(c));
+        return Fixed(bits, 256).Done();
+    };
+    for (const auto& [history, distance, ends] :
+         {std::tuple{std::size_t{32768}, 32768u, " end,"},
+          std::tuple{std::size_t{32767}, 32768u, " error: invalid distance too far back,"},
+          std::tuple{std::size_t{40000}, 32768u, " end,"}, std::tuple{std::size_t{32767}, 32767u, " end,"},
+          std::tuple{std::size_t{70000}, 24577u, " end,"}}) {
+        const std::string stream = far_match(history, distance);
+        EXPECT_TRUE(ZlibEnd(stream).starts_with(ends)) << history << " " << distance << ":" << ZlibEnd(stream);
+        for (const std::size_t step : {std::size_t{8}, std::size_t{1000}, stream.size() + 1}) {
+            for (const std::span<const std::size_t> rooms : kRoomPlans) {
+                ASSERT_EQ(InflaterTrace(stream, step, rooms), ZlibTrace(stream, step, rooms))
+                    << history << " bytes back " << distance << ", step " << step << ", first room " << rooms[0];
+            }
+        }
     }
 }
 
@@ -258,15 +322,16 @@ TEST(Inflater, MeetsDamageWhereZlibDoes) {
                 bad[at] = static_cast<char>(bad[at] ^ (1 << (random() % 8)));
             }
             if (variant % 5 == 0) bad.resize(random() % bad.size());
-            for (const auto& [step, room] :
-                 {std::pair<std::size_t, std::size_t>{1, 1}, {3, 300}, {bad.size() + 1, 1 << 16}}) {
-                ASSERT_EQ(InflaterTrace(bad, step, room), ZlibTrace(bad, step, room))
-                    << "variant " << variant << " of " << good.size() << " bytes, step " << step << ", room " << room;
+            for (const auto& [step, rooms] : {std::pair<std::size_t, std::span<const std::size_t>>{1, kRoom1},
+                                              {3, kRoomsChanging},
+                                              {bad.size() + 1, kRoom64K}}) {
+                ASSERT_EQ(InflaterTrace(bad, step, rooms), ZlibTrace(bad, step, rooms))
+                    << "variant " << variant << " of " << good.size() << " bytes, step " << step;
             }
         }
         for (std::size_t cut = 0; cut < good.size(); cut += 1 + good.size() / 200) {
             const std::string part = good.substr(0, cut);
-            ASSERT_EQ(InflaterTrace(part, 2, 100), ZlibTrace(part, 2, 100)) << "cut at " << cut;
+            ASSERT_EQ(InflaterTrace(part, 2, kRoomsChanging), ZlibTrace(part, 2, kRoomsChanging)) << "cut at " << cut;
         }
     }
 }
@@ -292,4 +357,4 @@ TEST(Inflater, ResetsAndLeavesTheInputAfterTheEnd) {
 }
 
 }  // namespace
-}  // namespace pelmora::rates::transport
+}  // namespace pelmora::deflate

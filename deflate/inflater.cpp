@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Raw deflate inflated by table lookups: a fast loop while input and room are
 // plentiful, and near either end a symbol at a time, taking bytes only as zlib does.
-#include "rates/transport/inflater.h"
+#include "deflate/inflater.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
 
-namespace pelmora::rates::transport {
+namespace pelmora::deflate {
 namespace {
 
 constexpr unsigned kMaxCodeBits = 15;
@@ -34,7 +34,9 @@ constexpr std::size_t TableSize(unsigned root_bits, unsigned symbols) {
 // The fast loop runs while a refill can read eight bytes and the longest
 // match, copied in moves of up to 32 bytes, and two literals fit.
 constexpr std::size_t kFastInput = 8;
-constexpr std::size_t kFastRoom = kMaxMatch + 32 + 2;
+constexpr std::size_t kLongestMove = 32;
+constexpr std::size_t kFastRoom = kMaxMatch + kLongestMove + 2;
+static_assert(kFastRoom >= (kMaxMatch + kLongestMove - 1) / kLongestMove * kLongestMove + 2);
 
 constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -130,22 +132,28 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, Code code, unsigned
         next = (next + counts[bits - 1]) << 1;
         first_code[bits] = next;
     }
-    // First the size of each second table: the longest code under its prefix.
+    // First the size of each second table: the longest code under its
+    // prefix, kept in the prefix's root entry until the tables are placed.
     unsigned next_code[kMaxCodeBits + 1];
     std::copy(std::begin(first_code), std::end(first_code), next_code);
-    std::uint8_t second_bits[1u << kLiteralRootBits] = {};
+    std::uint16_t prefixes[kLiteralCodes];
+    unsigned prefix_count = 0;
     for (unsigned symbol = 0; symbol < count; ++symbol) {
         const unsigned bits = lengths[symbol];
         if (bits == 0) continue;
         const unsigned reversed = Reversed(next_code[bits]++, bits);
         if (bits <= root_bits) continue;
-        std::uint8_t& size = second_bits[reversed & (root_size - 1)];
-        size = std::max<std::uint8_t>(size, static_cast<std::uint8_t>(bits - root_bits));
+        std::uint32_t& root = table[reversed & (root_size - 1)];
+        if (KindOf(root) != kSubtable) {
+            prefixes[prefix_count++] = static_cast<std::uint16_t>(reversed & (root_size - 1));
+            root = MakeEntry(kSubtable, 0, 0, root_bits);
+        }
+        root = MakeEntry(kSubtable, 0, std::max(ExtraBits(root), bits - root_bits), root_bits);
     }
-    for (unsigned prefix = 0, start = root_size; prefix < root_size; ++prefix) {
-        if (second_bits[prefix] == 0) continue;
-        table[prefix] = MakeEntry(kSubtable, start, second_bits[prefix], root_bits);
-        start += 1u << second_bits[prefix];
+    for (unsigned i = 0, start = root_size; i < prefix_count; ++i) {
+        std::uint32_t& root = table[prefixes[i]];
+        root = MakeEntry(kSubtable, start, ExtraBits(root), root_bits);
+        start += 1u << ExtraBits(root);
     }
     std::copy(std::begin(first_code), std::end(first_code), next_code);
     for (unsigned symbol = 0; symbol < count; ++symbol) {
@@ -285,10 +293,6 @@ Inflater::Status Inflater::Run(Cursor& c) {
                 break;
             }
             case Mode::kStored: {
-                for (; left_ > 0 && bit_count_ >= 8 && c.out < c.out_end; --left_) {
-                    *c.out++ = static_cast<std::uint8_t>(bit_buffer_);
-                    DropBits(8);
-                }
                 const std::size_t copied =
                     std::min({static_cast<std::size_t>(left_), static_cast<std::size_t>(c.in_end - c.in),
                               static_cast<std::size_t>(c.out_end - c.out)});
@@ -486,10 +490,12 @@ void Inflater::DecodeFast(Cursor& c) {
             }
             continue;  // refill before anything longer
         }
+        // As zlib does, a code's bits are used before what it stands for is
+        // looked at, so that a damaged stream stops at the same byte.
         if (KindOf(entry) != kBase) {
+            bits >>= CodeBits(entry);
+            count -= CodeBits(entry);
             if (KindOf(entry) == kEndOfBlock) {
-                bits >>= CodeBits(entry);
-                count -= CodeBits(entry);
                 mode_ = Mode::kBlockHeader;
             } else {
                 Fail("invalid literal/length code");
@@ -502,18 +508,20 @@ void Inflater::DecodeFast(Cursor& c) {
         count -= CodeBits(entry) + ExtraBits(entry);
         const std::uint32_t distance_entry = Entry(distances, kDistanceRootBits, bits);
         if (KindOf(distance_entry) != kBase) {
+            bits >>= CodeBits(distance_entry);
+            count -= CodeBits(distance_entry);
             Fail("invalid distance code");
             break;
         }
         const std::uint32_t distance =
             ValueOf(distance_entry) +
             static_cast<std::uint32_t>(LowBits(bits >> CodeBits(distance_entry), ExtraBits(distance_entry)));
+        bits >>= CodeBits(distance_entry) + ExtraBits(distance_entry);
+        count -= CodeBits(distance_entry) + ExtraBits(distance_entry);
         if (distance > static_cast<std::size_t>(out - window)) {
             Fail("invalid distance too far back");
             break;
         }
-        bits >>= CodeBits(distance_entry) + ExtraBits(distance_entry);
-        count -= CodeBits(distance_entry) + ExtraBits(distance_entry);
         // Copied in whole moves, which may run up to 31 bytes past the
         // match's end, inside the room kept for it.
         std::uint8_t* const end = out + length;
@@ -556,4 +564,4 @@ void Inflater::DecodeFast(Cursor& c) {
     c.out = out;
 }
 
-}  // namespace pelmora::rates::transport
+}  // namespace pelmora::deflate

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace pelmora::rates::transport {
+namespace pelmora::deflate {
 
 class Inflater {
 public:
@@ -37,7 +37,8 @@ public:
 
     // Inflates from [in, in + size) into [out, out + room). The stream's
     // earlier output must lie whole just before `out`: matches copy from it,
-    // so that nothing is copied twice. A damaged stream stays damaged.
+    // so that nothing is copied twice. The room past what was written may be
+    // overwritten. A damaged stream stays damaged.
     Step Inflate(const std::uint8_t* in, std::size_t size, char* out, std::size_t room);
 
 private:
@@ -79,7 +80,10 @@ private:
     bool last_block_ = false;
     const char* error_ = nullptr;
     // Bits taken from the input and not yet used, the first one lowest; the
-    // bits above bit_count_ are zero.
+    // bits above bit_count_ are zero. Input is taken a byte at a time as a
+    // code or field needs it, so between symbols fewer than 8 bits are held
+    // (the fast loop gives back the whole bytes it read ahead): nothing is
+    // held past the end of the stream, and a stored block starts on a byte.
     std::uint64_t bit_buffer_ = 0;
     unsigned bit_count_ = 0;
     std::uint64_t history_ = 0;  // bytes of the stream written before this call
@@ -93,4 +97,4 @@ private:
     unsigned literal_count_ = 0, distance_count_ = 0, length_code_count_ = 0, have_ = 0;
 };
 
-}  // namespace pelmora::rates::transport
+}  // namespace pelmora::deflate
