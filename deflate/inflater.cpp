@@ -19,8 +19,8 @@ constexpr unsigned kEndOfBlockCode = 256;
 constexpr std::uint32_t kMaxDistance = 32768;
 constexpr std::uint32_t kMaxMatch = 258;
 
-// Codes up to this many bits are found by one lookup; longer ones in a
-// second table that the first entry names.
+// Codes up to this many bits (or the code's longest, when shorter) are found
+// by one lookup; longer ones in a second table that the first entry names.
 constexpr unsigned kLiteralRootBits = 11;
 constexpr unsigned kDistanceRootBits = 8;
 constexpr unsigned kCodeLengthRootBits = 7;  // the code-length code's longest
@@ -103,14 +103,18 @@ unsigned Reversed(unsigned code, unsigned bits) {
 }
 
 // Fills `table` with the canonical code of `lengths` (deflate sends codes
-// first bit first, so each is looked up reversed). False for a set of
-// lengths that zlib refuses: too many codes of a length, or too few, except a
-// lone code of one bit; no codes at all zlib reads as codes of one bit.
-bool BuildTable(const std::uint8_t* lengths, unsigned count, Code code, unsigned root_bits, std::uint32_t* table) {
+// first bit first, so each is looked up reversed), its root `max_root_bits`
+// wide or as wide as the longest code; sets `root_bits` to that width. False
+// for a set of lengths that zlib refuses: too many codes of a length, or too
+// few, except a lone code of one bit; no codes at all zlib reads as codes of
+// one bit.
+bool BuildTable(const std::uint8_t* lengths, unsigned count, Code code, unsigned max_root_bits, std::uint32_t* table,
+                unsigned& root_bits) {
     unsigned counts[kMaxCodeBits + 1] = {};
     for (unsigned symbol = 0; symbol < count; ++symbol) ++counts[lengths[symbol]];
     unsigned longest = kMaxCodeBits;
     while (longest > 0 && counts[longest] == 0) --longest;
+    root_bits = std::clamp(longest, 1u, max_root_bits);
     const unsigned root_size = 1u << root_bits;
     if (longest == 0) {
         // For the code-length code, zlib's empty table yields a length of zero.
@@ -123,8 +127,13 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, Code code, unsigned
         left = 2 * left - static_cast<int>(counts[bits]);
         if (left < 0) return false;
     }
-    if (left > 0 && (code == Code::kCodeLengths || longest != 1)) return false;
-    std::fill_n(table, root_size, MakeEntry(kInvalid, 0, 0, 1));  // the half a lone code leaves
+    if (left > 0) {
+        if (code == Code::kCodeLengths || longest != 1) return false;
+        table[0] = table[1] = MakeEntry(kInvalid, 0, 0, 1);  // the half the lone code leaves
+    }
+    // Every root entry of a whole code is written below; those that will
+    // name second tables must not keep an earlier table's marks.
+    if (longest > root_bits) std::fill_n(table, root_size, MakeEntry(kInvalid, 0, 0, 1));
 
     unsigned first_code[kMaxCodeBits + 1] = {};
     counts[0] = 0;
@@ -189,6 +198,7 @@ struct Inflater::Tables {
     std::uint32_t literal[TableSize(kLiteralRootBits, kLiteralCodes)];
     std::uint32_t distance[TableSize(kDistanceRootBits, kDistanceCodes)];
     std::uint32_t code_length[1u << kCodeLengthRootBits];
+    unsigned code_length_bits;
     std::uint32_t fixed_literal[1u << kLiteralRootBits];
     std::uint32_t fixed_distance[1u << kDistanceRootBits];
     std::uint8_t lengths[kLiteralCodes + kDistanceCodes];  // a dynamic block's, as they are read
@@ -212,9 +222,11 @@ Inflater::Inflater() : tables_(new (std::nothrow) Tables) {
     std::fill(lengths + 144, lengths + 256, 9);
     std::fill(lengths + 256, lengths + 280, 7);
     std::fill(lengths + 280, lengths + 288, 8);
-    BuildTable(lengths, 288, Code::kLiterals, kLiteralRootBits, tables_->fixed_literal);
+    fixed_literals_.entries = tables_->fixed_literal;
+    BuildTable(lengths, 288, Code::kLiterals, kLiteralRootBits, tables_->fixed_literal, fixed_literals_.root_bits);
     std::fill(lengths, lengths + 32, 5);
-    BuildTable(lengths, 32, Code::kDistances, kDistanceRootBits, tables_->fixed_distance);
+    fixed_distances_.entries = tables_->fixed_distance;
+    BuildTable(lengths, 32, Code::kDistances, kDistanceRootBits, tables_->fixed_distance, fixed_distances_.root_bits);
 }
 
 Inflater::~Inflater() = default;
@@ -272,8 +284,8 @@ Inflater::Status Inflater::Run(Cursor& c) {
                 if (type == 0) {
                     mode_ = Mode::kStoredLengths;
                 } else if (type == 1) {
-                    literal_table_ = tables_->fixed_literal;
-                    distance_table_ = tables_->fixed_distance;
+                    literals_ = fixed_literals_;
+                    distances_ = fixed_distances_;
                     mode_ = Mode::kBlockData;
                 } else if (type == 2) {
                     mode_ = Mode::kTableCounts;
@@ -344,8 +356,8 @@ std::optional<Inflater::Status> Inflater::ReadDynamicHeader(Cursor& c) {
         }
         std::fill(std::begin(code_lengths), std::end(code_lengths), 0);
         for (unsigned i = 0; i < length_code_count_; ++i) code_lengths[kCodeLengthOrder[i]] = lengths[i];
-        if (!BuildTable(code_lengths, kCodeLengthCodes, Code::kCodeLengths, kCodeLengthRootBits,
-                        tables_->code_length)) {
+        if (!BuildTable(code_lengths, kCodeLengthCodes, Code::kCodeLengths, kCodeLengthRootBits, tables_->code_length,
+                        tables_->code_length_bits)) {
             return Fail("invalid code lengths set");
         }
         have_ = 0;
@@ -355,7 +367,7 @@ std::optional<Inflater::Status> Inflater::ReadDynamicHeader(Cursor& c) {
     while (have_ < total) {
         std::uint32_t entry;
         for (;;) {
-            entry = Entry(tables_->code_length, kCodeLengthRootBits, bit_buffer_);
+            entry = Entry(tables_->code_length, tables_->code_length_bits, bit_buffer_);
             if (CodeBits(entry) <= bit_count_) break;
             if (!NeedBits(c, bit_count_ + 8)) return Status::kNeedsInput;
         }
@@ -378,15 +390,16 @@ std::optional<Inflater::Status> Inflater::ReadDynamicHeader(Cursor& c) {
         have_ += copies;
     }
     if (lengths[kEndOfBlockCode] == 0) return Fail("invalid code -- missing end-of-block");
-    if (!BuildTable(lengths, literal_count_, Code::kLiterals, kLiteralRootBits, tables_->literal)) {
+    literals_.entries = tables_->literal;
+    distances_.entries = tables_->distance;
+    if (!BuildTable(lengths, literal_count_, Code::kLiterals, kLiteralRootBits, tables_->literal,
+                    literals_.root_bits)) {
         return Fail("invalid literal/lengths set");
     }
-    if (!BuildTable(lengths + literal_count_, distance_count_, Code::kDistances, kDistanceRootBits,
-                    tables_->distance)) {
+    if (!BuildTable(lengths + literal_count_, distance_count_, Code::kDistances, kDistanceRootBits, tables_->distance,
+                    distances_.root_bits)) {
         return Fail("invalid distances set");
     }
-    literal_table_ = tables_->literal;
-    distance_table_ = tables_->distance;
     mode_ = Mode::kBlockData;
     return std::nullopt;
 }
@@ -410,16 +423,15 @@ std::optional<Inflater::Status> Inflater::DecodeBlockData(Cursor& c) {
             if (mode_ != Mode::kBlockData) return std::nullopt;
         }
         // The next code, once its bits are all there; then what it needs.
-        const auto entry_when_held = [&](const std::uint32_t* table, unsigned root_bits, unsigned skip,
-                                         std::uint32_t& entry) {
+        const auto entry_when_held = [&](const CodeTable& table, unsigned skip, std::uint32_t& entry) {
             for (;;) {
-                entry = Entry(table, root_bits, bit_buffer_ >> skip);
+                entry = Entry(table.entries, table.root_bits, bit_buffer_ >> skip);
                 if (skip + CodeBits(entry) <= bit_count_) return true;
                 if (!NeedBits(c, bit_count_ + 8)) return false;
             }
         };
         std::uint32_t entry;
-        if (!entry_when_held(literal_table_, kLiteralRootBits, 0, entry)) return Status::kNeedsInput;
+        if (!entry_when_held(literals_, 0, entry)) return Status::kNeedsInput;
         const unsigned code_bits = CodeBits(entry);
         switch (KindOf(entry)) {
             case kLiteral:
@@ -439,8 +451,7 @@ std::optional<Inflater::Status> Inflater::DecodeBlockData(Cursor& c) {
         const auto length =
             static_cast<std::uint32_t>(ValueOf(entry) + LowBits(bit_buffer_ >> code_bits, ExtraBits(entry)));
         std::uint32_t distance_entry;
-        if (!entry_when_held(distance_table_, kDistanceRootBits, length_bits, distance_entry))
-            return Status::kNeedsInput;
+        if (!entry_when_held(distances_, length_bits, distance_entry)) return Status::kNeedsInput;
         if (KindOf(distance_entry) != kBase) return Fail("invalid distance code");
         const unsigned distance_code_end = length_bits + CodeBits(distance_entry);
         const unsigned all_bits = distance_code_end + ExtraBits(distance_entry);
@@ -467,8 +478,10 @@ void Inflater::DecodeFast(Cursor& c) {
     const std::uint8_t* const in_last = c.in_end - kFastInput;
     std::uint8_t* const out_last = c.out_end - kFastRoom;
     const std::uint8_t* const window = c.out_begin - std::min<std::uint64_t>(history_, kMaxDistance);
-    const std::uint32_t* const literals = literal_table_;
-    const std::uint32_t* const distances = distance_table_;
+    const std::uint32_t* const literals = literals_.entries;
+    const std::uint32_t* const distances = distances_.entries;
+    const unsigned literal_bits = literals_.root_bits;
+    const unsigned distance_bits = distances_.root_bits;
     std::uint64_t bits = bit_buffer_;
     unsigned count = bit_count_;
     // Bits above `count` are those of the next byte, read ahead: each
@@ -477,12 +490,12 @@ void Inflater::DecodeFast(Cursor& c) {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
-        std::uint32_t entry = Entry(literals, kLiteralRootBits, bits);
+        std::uint32_t entry = Entry(literals, literal_bits, bits);
         if (KindOf(entry) == kLiteral) {
             bits >>= CodeBits(entry);
             count -= CodeBits(entry);
             *out++ = static_cast<std::uint8_t>(ValueOf(entry));
-            entry = Entry(literals, kLiteralRootBits, bits);
+            entry = Entry(literals, literal_bits, bits);
             if (KindOf(entry) == kLiteral) {
                 bits >>= CodeBits(entry);
                 count -= CodeBits(entry);
@@ -506,7 +519,7 @@ void Inflater::DecodeFast(Cursor& c) {
             ValueOf(entry) + static_cast<std::uint32_t>(LowBits(bits >> CodeBits(entry), ExtraBits(entry)));
         bits >>= CodeBits(entry) + ExtraBits(entry);
         count -= CodeBits(entry) + ExtraBits(entry);
-        const std::uint32_t distance_entry = Entry(distances, kDistanceRootBits, bits);
+        const std::uint32_t distance_entry = Entry(distances, distance_bits, bits);
         if (KindOf(distance_entry) != kBase) {
             bits >>= CodeBits(distance_entry);
             count -= CodeBits(distance_entry);

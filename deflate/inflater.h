@@ -87,9 +87,14 @@ private:
     std::uint64_t bit_buffer_ = 0;
     unsigned bit_count_ = 0;
     std::uint64_t history_ = 0;  // bytes of the stream written before this call
+    // A code's lookup table: codes up to `root_bits` long take one lookup.
+    struct CodeTable {
+        const std::uint32_t* entries = nullptr;
+        unsigned root_bits = 0;
+    };
+    CodeTable fixed_literals_, fixed_distances_;
     // The block's codes: the fixed ones or the block's own.
-    const std::uint32_t* literal_table_ = nullptr;
-    const std::uint32_t* distance_table_ = nullptr;
+    CodeTable literals_, distances_;
     // A stored block's bytes still to copy; a match's.
     std::uint32_t left_ = 0;
     std::uint32_t match_distance_ = 0;
