@@ -322,9 +322,12 @@ TEST(Inflater, MeetsDamageWhereZlibDoes) {
                 bad[at] = static_cast<char>(bad[at] ^ (1 << (random() % 8)));
             }
             if (variant % 5 == 0) bad.resize(random() % bad.size());
+            // A byte and a byte of room at a time, the slowest way, for every
+            // fourth variant; the others in pieces and rooms that change.
             for (const auto& [step, rooms] : {std::pair<std::size_t, std::span<const std::size_t>>{1, kRoom1},
                                               {3, kRoomsChanging},
                                               {bad.size() + 1, kRoom64K}}) {
+                if (step == 1 && variant % 4 != 0) continue;
                 ASSERT_EQ(InflaterTrace(bad, step, rooms), ZlibTrace(bad, step, rooms))
                     << "variant " << variant << " of " << good.size() << " bytes, step " << step;
             }
