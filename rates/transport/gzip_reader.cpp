@@ -7,13 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace pelmora::rates::transport {
 namespace {
 
-// The gzip wrapper is read here, field by field and with zlib's own words
-// for what is wrong with it; the CRC of the inflated bytes is libdeflate's.
+// The header's method byte for deflate, the one method gzip has (RFC 1952).
 constexpr unsigned kDeflateMethod = 8;
 
 // The header's flags (RFC 1952).
