@@ -3,8 +3,8 @@
 # clang and a FreeBSD sysroot that the user provides:
 #   cmake -S . -B build-freebsd -DCMAKE_TOOLCHAIN_FILE=cmake/freebsd-armv7.cmake \
 #         -DFREEBSD_SYSROOT=/path/to/sysroot -DPELMORA_DEPS_PREFIX=/path/to/deps
-# PELMORA_DEPS_PREFIX must hold static OpenSSL (3.5 or newer), libcurl, c-ares and zlib
-# built for the same target.
+# PELMORA_DEPS_PREFIX must hold static OpenSSL (3.5 or newer), libcurl, c-ares and
+# libdeflate built for the same target (and zlib for the tests).
 set(CMAKE_SYSTEM_NAME FreeBSD)
 set(CMAKE_SYSTEM_PROCESSOR armv7)
 set(FREEBSD_TRIPLE armv7-unknown-freebsd14.0-gnueabihf CACHE STRING "clang target triple")

@@ -6,7 +6,7 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target, default 60; TARGET among decode, records, width,
-# options, editorconfig, table and reply_framing, default all. FUZZ_RUNS=N also stops each target
+# options, editorconfig, table, reply_framing and inflate, default all. FUZZ_RUNS=N also stops each target
 # after N executions, whichever comes first. New inputs go to build-fuzz/corpus/,
 # never to the committed seeds in fuzz/corpus/; a finding is written to
 # build-fuzz/findings/ and ends the run with a non-zero status.
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decode records width options editorconfig table reply_framing)
+[ ${#targets[@]} -gt 0 ] || targets=(decode records width options editorconfig table reply_framing inflate)
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 
 tools/setup.sh base fuzz

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the static OpenSSL, libcurl, c-ares, zlib and libdeflate that pelmora links,
-# from Debian's source packages of its stable release, into a cache outside
-# the work tree. Prints the install prefix on standard output.
+# Builds the static OpenSSL, libcurl, c-ares and libdeflate that pelmora links,
+# and zlib, the tests' reference inflater, from Debian's source packages of
+# its stable release, into a cache outside the work tree. Prints the install prefix on standard output.
 #
 #   tools/deps.sh [native|armhf|aarch64]
 #

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes the root bundle as a C++ source, compressed, after checking its
-SHA-256 again: the executable carries the deflated bytes (about 131 kB of the
-bundle's 231 kB) and rates/data/root_bundle.cpp inflates them when first asked.
+SHA-256 again: the executable carries the raw deflate data (about 131 kB of
+the bundle's 231 kB) with the text's CRC-32, and rates/data/root_bundle.cpp
+inflates them when first asked.
 
     embed_bundle.py BUNDLE NAME SHA256 OUTPUT
 
@@ -21,7 +22,8 @@ def main(bundle_path, name, sha256, output_path):
     actual = hashlib.sha256(text).hexdigest()
     if actual != sha256:
         sys.exit(f"embed_bundle.py: the root bundle {bundle_path} has SHA-256 {actual}, expected {sha256}")
-    deflated = zlib.compress(text, 9)
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -zlib.MAX_WBITS)
+    deflated = compressor.compress(text) + compressor.flush()
     rows = ",\n".join(",".join(str(byte) for byte in deflated[i:i + 24])
                       for i in range(0, len(deflated), 24))
     source = (
@@ -30,6 +32,7 @@ def main(bundle_path, name, sha256, output_path):
         "#include \"rates/data/root_bundle_data.h\"\n\n"
         "namespace pelmora::rates::data {\n\n"
         f"extern const std::size_t kBundleSize = {len(text)};\n"
+        f"extern const std::uint32_t kBundleCrc32 = {zlib.crc32(text)};\n"
         f"extern const unsigned char kBundleDeflated[{len(deflated)}] = {{\n{rows}\n}};\n"
         "extern const std::size_t kBundleDeflatedSize = sizeof kBundleDeflated;\n\n"
         "}  // namespace pelmora::rates::data\n")

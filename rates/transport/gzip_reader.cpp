@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: MIT
 // gzip decoding: each member's header and trailer (CRC, length) read here, its
-// deflate data inflated by zlib; members follow one another until the body ends.
+// deflate data inflated by deflate::Inflater; members follow one another until the body ends.
 #include "rates/transport/gzip_reader.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace pelmora::rates::transport {
 namespace {
 
-// Raw deflate with the largest window: the gzip wrapper is read here, field
-// by field and with zlib's own words for what is wrong with it, so that the
-// CRC of the inflated bytes is libdeflate's, many times faster than zlib's.
-constexpr int kRawWindowBits = -MAX_WBITS;
+// The header's method byte for deflate, the one method gzip has (RFC 1952).
+constexpr unsigned kDeflateMethod = 8;
 
 // The header's flags (RFC 1952).
 constexpr unsigned kHeaderCrcFlag = 0x02;
@@ -38,24 +35,26 @@ std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size) {
 
 }  // namespace
 
-GzipReader::GzipReader() : ready_(inflateInit2(&z_, kRawWindowBits) == Z_OK) {}
+GzipReader::GzipReader() = default;
 
-GzipReader::~GzipReader() {
-    if (ready_) inflateEnd(&z_);
-}
+GzipReader::~GzipReader() = default;
 
 void GzipReader::Input(std::string_view in) {
-    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z_.avail_in = static_cast<uInt>(in.size());
+    next_in_ = reinterpret_cast<const std::uint8_t*>(in.data());
+    avail_in_ = in.size();
+}
+
+void GzipReader::Skip(std::size_t taken) {
+    next_in_ += taken;
+    avail_in_ -= taken;
 }
 
 bool GzipReader::TakeField(std::size_t size) {
-    const std::size_t taken = std::min<std::size_t>(size - field_size_, z_.avail_in);
+    const std::size_t taken = std::min<std::size_t>(size - field_size_, avail_in_);
     if (taken == 0) return false;  // an empty piece may come without bytes to point at
-    std::memcpy(field_ + field_size_, z_.next_in, taken);
+    std::memcpy(field_ + field_size_, next_in_, taken);
     field_size_ += taken;
-    z_.next_in += taken;
-    z_.avail_in -= static_cast<uInt>(taken);
+    Skip(taken);
     if (field_size_ < size) return false;
     field_size_ = 0;
     return true;
@@ -76,7 +75,7 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                 break;
             case Part::kMethodAndFlags:
                 if (!TakeField(2)) return false;
-                if (field_[0] != Z_DEFLATED) {
+                if (field_[0] != kDeflateMethod) {
                     error = "unknown compression method";
                     return false;
                 }
@@ -100,10 +99,9 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                 part_ = Part::kExtra;
                 break;
             case Part::kExtra: {
-                const std::size_t taken = std::min<std::size_t>(extra_left_, z_.avail_in);
-                header_crc_ = Crc32(header_crc_, z_.next_in, taken);
-                z_.next_in += taken;
-                z_.avail_in -= static_cast<uInt>(taken);
+                const std::size_t taken = std::min<std::size_t>(extra_left_, avail_in_);
+                header_crc_ = Crc32(header_crc_, next_in_, taken);
+                Skip(taken);
                 extra_left_ -= taken;
                 if (extra_left_ > 0) return false;
                 part_ = Part::kName;
@@ -113,15 +111,15 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
             case Part::kComment: {
                 const bool name = part_ == Part::kName;
                 if ((flags_ & (name ? kNameFlag : kCommentFlag)) != 0) {
-                    if (z_.avail_in == 0) return false;
+                    if (avail_in_ == 0) return false;
                     // Up to and with the zero byte that ends it.
-                    const void* zero = std::memchr(z_.next_in, 0, z_.avail_in);
+                    const void* zero = std::memchr(next_in_, 0, avail_in_);
                     const std::size_t taken =
-                        zero == nullptr ? z_.avail_in
-                                        : static_cast<std::size_t>(static_cast<const Bytef*>(zero) - z_.next_in) + 1;
-                    header_crc_ = Crc32(header_crc_, z_.next_in, taken);
-                    z_.next_in += taken;
-                    z_.avail_in -= static_cast<uInt>(taken);
+                        zero == nullptr
+                            ? avail_in_
+                            : static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - next_in_) + 1;
+                    header_crc_ = Crc32(header_crc_, next_in_, taken);
+                    Skip(taken);
                     if (zero == nullptr) return false;
                 }
                 part_ = name ? Part::kComment : Part::kHeaderCrc;
@@ -135,7 +133,7 @@ bool GzipReader::ReadHeader(std::optional<std::string>& error) {
                         return false;
                     }
                 }
-                inflateReset(&z_);
+                inflater_.Reset();
                 data_crc_ = 0;
                 data_size_ = 0;
                 part_ = Part::kData;
@@ -153,7 +151,7 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
     };
     for (;;) {
         if (part_ == Part::kNone) {
-            if (z_.avail_in == 0) {
+            if (avail_in_ == 0) {
                 result.wants_input = true;
                 return result;
             }
@@ -185,27 +183,21 @@ GzipReader::Inflated GzipReader::Inflate(char* out, std::size_t room) {
                 return result;
             }
         }
-        const auto offered =
-            static_cast<uInt>(std::min<std::size_t>(room - result.written, std::numeric_limits<uInt>::max()));
         char* const from = out + result.written;
-        z_.next_out = reinterpret_cast<Bytef*>(from);
-        z_.avail_out = offered;
-        const int ret = inflate(&z_, Z_NO_FLUSH);
-        const std::size_t inflated = offered - z_.avail_out;
-        data_crc_ = Crc32(data_crc_, from, inflated);
-        data_size_ += static_cast<std::uint32_t>(inflated);
-        result.written += inflated;
-        if (ret == Z_STREAM_END) {
+        const std::size_t offered = room - result.written;
+        const deflate::Inflater::Step step = inflater_.Inflate(next_in_, avail_in_, from, offered);
+        Skip(step.taken);
+        data_crc_ = Crc32(data_crc_, from, step.written);
+        data_size_ += static_cast<std::uint32_t>(step.written);
+        result.written += step.written;
+        if (step.status == deflate::Inflater::Status::kStreamEnd) {
             part_ = Part::kTrailerCrc;
             continue;
         }
-        if (ret == Z_MEM_ERROR) {
-            result.out_of_memory = true;
-            return result;
-        }
-        if (ret != Z_OK && ret != Z_BUF_ERROR) return fail(z_.msg != nullptr ? z_.msg : "corrupt input");
-        // Z_BUF_ERROR: no progress was possible, so all input is taken.
-        if (ret == Z_BUF_ERROR || (z_.avail_in == 0 && z_.avail_out != 0)) {
+        if (step.status == deflate::Inflater::Status::kError) return fail(step.error);
+        // As zlib's inflate would answer: more input is wanted when a call
+        // got nowhere, or took all input and left room.
+        if ((step.taken == 0 && step.written == 0) || (avail_in_ == 0 && step.written < offered)) {
             result.wants_input = true;
             return result;
         }

@@ -3,13 +3,13 @@
 // straight into the caller's memory. Bad or unfinished data is an error.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "deflate/inflater.h"
 
 namespace pelmora::rates::transport {
 
@@ -20,8 +20,8 @@ public:
     GzipReader& operator=(const GzipReader&) = delete;
     ~GzipReader();
 
-    // False when zlib could not be set up (it found no memory).
-    bool ready() const { return ready_; }
+    // False when the inflater found no memory for its tables.
+    bool ready() const { return inflater_.ready(); }
 
     // Hands over the next piece of compressed data. It must stay alive until
     // Inflate has asked for more.
@@ -29,12 +29,13 @@ public:
 
     struct Inflated {
         std::size_t written = 0;
-        bool wants_input = false;    // all input is taken; else `out` is full
-        bool out_of_memory = false;  // zlib found no memory for its window
+        bool wants_input = false;  // all input is taken; else `out` is full
         std::optional<std::string> error;
     };
 
-    // Inflates what it can of the input into [out, out + room).
+    // Inflates what it can of the input into [out, out + room). What this
+    // reader wrote before must lie just before `out`: the body grows in one
+    // piece, and a member's matches copy from its earlier bytes there.
     Inflated Inflate(char* out, std::size_t room);
 
     // Called at the end of the body: an error when it stopped inside a member.
@@ -63,9 +64,11 @@ private:
     bool ReadHeader(std::optional<std::string>& error);
     // Takes bytes of a fixed-size field into field_; true once it is whole.
     bool TakeField(std::size_t size);
+    void Skip(std::size_t taken);
 
-    z_stream z_{};
-    bool ready_ = false;
+    deflate::Inflater inflater_;
+    const std::uint8_t* next_in_ = nullptr;
+    std::size_t avail_in_ = 0;
     Part part_ = Part::kNone;
     unsigned flags_ = 0;          // the header's FLG byte
     std::uint8_t field_[6] = {};  // the bytes of the field being read

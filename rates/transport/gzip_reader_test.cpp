@@ -24,7 +24,7 @@ std::string Deflated(const std::string& text, int level, int window_bits) {
     z.avail_in = static_cast<uInt>(text.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
+    ::deflate(&z, Z_FINISH);
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
@@ -32,24 +32,29 @@ std::string Deflated(const std::string& text, int level, int window_bits) {
 
 std::string Gzip(const std::string& text) { return Deflated(text, Z_BEST_SPEED, 16 + MAX_WBITS); }
 
+// The body lies in one buffer, each call writing after the last, as the
+// reply body does; room for far more than any body here inflates to.
+constexpr std::size_t kBodyCapacity = std::size_t{4} << 20;
+
 // Feeds `data` in pieces of `step` bytes, inflating into `room` bytes at a
 // time; returns the text or "error: ...".
 std::string Inflate(const std::string& data, std::size_t step, std::size_t room = 4096) {
     GzipReader reader;
     EXPECT_TRUE(reader.ready());
-    std::string out;
-    std::vector<char> chunk(room);
+    std::vector<char> body(kBodyCapacity);
+    std::size_t size = 0;
     for (std::size_t i = 0; i < data.size(); i += step) {
         reader.Input(std::string_view(data).substr(i, step));
         for (;;) {
-            const GzipReader::Inflated inflated = reader.Inflate(chunk.data(), room);
-            out.append(chunk.data(), inflated.written);
+            if (size + room > body.size()) return "error: the test's body is full";
+            const GzipReader::Inflated inflated = reader.Inflate(body.data() + size, room);
+            size += inflated.written;
             if (inflated.error) return "error: " + *inflated.error;
             if (inflated.wants_input) break;
         }
     }
     if (auto error = reader.Finish()) return "error: " + *error;
-    return out;
+    return std::string(body.data(), size);
 }
 
 TEST(GzipReader, InflatesWholeAndPiecewiseAndAcrossMembers) {
@@ -141,14 +146,17 @@ template <class Reader>
 std::string Trace(const std::string& data, std::size_t step, std::size_t room) {
     Reader reader;
     std::string trace;
-    std::vector<char> chunk(room);
+    std::vector<char> body(kBodyCapacity);
+    std::size_t size = 0;
     for (std::size_t i = 0; i < data.size(); i += step) {
         for (const std::string_view piece : {std::string_view(data).substr(i, step), std::string_view()}) {
             reader.Input(piece);
             for (;;) {
-                const GzipReader::Inflated inflated = reader.Inflate(chunk.data(), room);
+                if (size + room > body.size()) return trace + " the test's body is full";
+                const GzipReader::Inflated inflated = reader.Inflate(body.data() + size, room);
                 trace += std::to_string(inflated.written) + (inflated.wants_input ? "+" : ".");
-                trace.append(chunk.data(), inflated.written);
+                trace.append(body.data() + size, inflated.written);
+                size += inflated.written;
                 if (inflated.error) return trace + " " + *inflated.error;
                 if (inflated.wants_input) break;
             }

@@ -59,6 +59,8 @@ bool ReplyBody::Append(std::string_view piece) {
 
 // Inflates straight into the body's free room, a step at a time, so that a
 // small piece that inflates to a gigabyte still meets the limits in time.
+// The body grows in one piece, moved whole when it moves: the inflater's
+// matches copy from its earlier bytes, just before the room.
 bool ReplyBody::Inflate(std::string_view piece) {
     gzip_->Input(piece);
     for (;;) {
@@ -66,7 +68,6 @@ bool ReplyBody::Inflate(std::string_view piece) {
         const std::size_t room = std::min({bytes_.room(), kInflateStep, kMaxBytes + 1 - bytes_.size()});
         const GzipReader::Inflated step = gzip_->Inflate(bytes_.end(), room);
         bytes_.Commit(step.written);
-        if (step.out_of_memory) return FailOutOfMemory();
         if (step.error) return Fail(*step.error);
         if (!Check()) return false;
         if (step.wants_input) return true;
