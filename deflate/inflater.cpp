@@ -240,9 +240,9 @@ void Inflater::Reset() {
     history_ = 0;
 }
 
-Inflater::Step Inflater::Inflate(const std::uint8_t* in, std::size_t size, char* out, std::size_t room) {
+Inflater::Step Inflater::Inflate(const std::uint8_t* in, std::size_t in_bytes, char* out, std::size_t room) {
     auto* const out_bytes = reinterpret_cast<std::uint8_t*>(out);
-    Cursor c{in, in, in + size, out_bytes, out_bytes, out_bytes + room};
+    Cursor c{in, in, in + in_bytes, out_bytes, out_bytes, out_bytes + room};
     Step step;
     step.status = Run(c);
     step.taken = static_cast<std::size_t>(c.in - in);

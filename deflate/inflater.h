@@ -35,11 +35,11 @@ public:
     // Starts a new stream.
     void Reset();
 
-    // Inflates from [in, in + size) into [out, out + room). The stream's
+    // Inflates from [in, in + in_bytes) into [out, out + room). The stream's
     // earlier output must lie whole just before `out`: matches copy from it,
     // so that nothing is copied twice. The room past what was written may be
     // overwritten. A damaged stream stays damaged.
-    Step Inflate(const std::uint8_t* in, std::size_t size, char* out, std::size_t room);
+    Step Inflate(const std::uint8_t* in, std::size_t in_bytes, char* out, std::size_t room);
 
 private:
     struct Tables;

@@ -310,7 +310,7 @@ TEST(Inflater, MeetsDamageWhereZlibDoes) {
     std::vector<std::string> streams = {RawDeflate(Texts(2), 6), RawDeflate(Texts(2), 6, Z_FIXED),
                                         RawDeflate(Texts(4), 9, Z_RLE), RawDeflate(Texts(1), 0),
                                         RawDeflate(Texts(3).substr(0, 3000), 1, Z_HUFFMAN_ONLY)};
-    std::mt19937 random(22);
+    std::mt19937 random(22);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same damage in every run
     for (const std::string& good : streams) {
         for (int variant = 0; variant < 300; ++variant) {
             std::string bad = good;
