@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/sample_rates.h"
+#include "deflate/inflate_trace.h"
 #include "deflate/inflater.h"
 
 namespace pelmora::bench {
@@ -23,16 +24,7 @@ struct Deflated {
 const Deflated& SampleDeflated() {
     static const Deflated deflated = [] {
         Deflated d{SampleBody(100'000), {}};
-        z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        d.stream.resize(deflateBound(&z, d.text.size()));
-        z.next_in = reinterpret_cast<Bytef*>(d.text.data());
-        z.avail_in = static_cast<uInt>(d.text.size());
-        z.next_out = reinterpret_cast<Bytef*>(d.stream.data());
-        z.avail_out = static_cast<uInt>(d.stream.size());
-        ::deflate(&z, Z_FINISH);
-        d.stream.resize(z.total_out);
-        deflateEnd(&z);
+        d.stream = deflate::ZlibDeflated(d.text, 9, -MAX_WBITS);
         return d;
     }();
     return deflated;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// For the inflater's tests and fuzz target: every call's outcome, of Inflater
-// and of zlib's inflate, through the same calls, as text to compare.
+// For the inflater's tests, fuzz target and benchmark: text deflated by zlib,
+// and every call's outcome, of Inflater and of zlib's inflate, through the
+// same calls, as text to compare.
 #pragma once
 
 #include <zlib.h>
@@ -17,6 +18,23 @@
 #include "deflate/inflater.h"
 
 namespace pelmora::deflate {
+
+// `text` deflated by zlib in the wrapping `window_bits` says (-MAX_WBITS for
+// raw deflate, 16 + MAX_WBITS for gzip).
+inline std::string ZlibDeflated(std::string_view text, int level, int window_bits, int strategy = Z_DEFAULT_STRATEGY,
+                                int memory_level = 8) {
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, window_bits, memory_level, strategy) != Z_OK) return "";
+    std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    ::deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 // The output lies in one buffer of `capacity` bytes, each call writing after
 // the last, as the reply body does.

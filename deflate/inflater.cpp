@@ -183,6 +183,17 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, Code code, unsigned
     return true;
 }
 
+// Copies a match from `distance` back, at least `kMove`, in whole moves
+// that may end up to kMove - 1 bytes past `end`.
+template <std::size_t kMove>
+inline void CopyInMoves(std::uint8_t* out, const std::uint8_t* from, const std::uint8_t* end) {
+    do {
+        std::memcpy(out, from, kMove);
+        out += kMove;
+        from += kMove;
+    } while (out < end);
+}
+
 inline std::uint64_t Load64(const std::uint8_t* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
@@ -539,24 +550,12 @@ void Inflater::DecodeFast(Cursor& c) {
         // match's end, inside the room kept for it.
         std::uint8_t* const end = out + length;
         const std::uint8_t* from = out - distance;
-        if (distance >= 32) {
-            do {
-                std::memcpy(out, from, 32);
-                out += 32;
-                from += 32;
-            } while (out < end);
+        if (distance >= kLongestMove) {
+            CopyInMoves<kLongestMove>(out, from, end);
         } else if (distance >= 16) {
-            do {
-                std::memcpy(out, from, 16);
-                out += 16;
-                from += 16;
-            } while (out < end);
+            CopyInMoves<16>(out, from, end);
         } else if (distance >= 8) {
-            do {
-                std::memcpy(out, from, 8);
-                out += 8;
-                from += 8;
-            } while (out < end);
+            CopyInMoves<8>(out, from, end);
         } else if (distance == 1) {
             std::memset(out, *from, length);
         } else {

@@ -23,20 +23,6 @@ namespace {
 constexpr std::size_t kCapacity = std::size_t{1} << 20;
 constexpr std::size_t kSettingBytes = 6;
 
-std::string Deflated(std::string_view text, int level, int strategy, int memory_level) {
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, memory_level, strategy) != Z_OK) std::abort();
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string stream(reinterpret_cast<const char*>(data) + kSettingBytes, size - kSettingBytes);
     if (data[0] & 0x80) {
         static constexpr int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
-        stream = Deflated(stream, data[3] % 10, kStrategies[(data[3] / 10) % 5], 1 + data[4] % 9);
+        stream = pelmora::deflate::ZlibDeflated(stream, data[3] % 10, -MAX_WBITS, kStrategies[(data[3] / 10) % 5],
+                                                1 + data[4] % 9);
         const std::size_t bit = (static_cast<std::size_t>(data[5]) << 8 | data[4]) % (8 * stream.size() + 1);
         if (data[5] != 0 && bit / 8 < stream.size())
             stream[bit / 8] = static_cast<char>(stream[bit / 8] ^ (1 << bit % 8));

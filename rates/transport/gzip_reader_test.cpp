@@ -11,26 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "deflate/inflate_trace.h"
+
 namespace pelmora::rates::transport {
 namespace {
 
-// `text` compressed by zlib at `level`, in the wrapping `window_bits` says
-// (16 + MAX_WBITS for gzip, -MAX_WBITS for raw deflate).
-std::string Deflated(const std::string& text, int level, int window_bits) {
-    z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    ::deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-std::string Gzip(const std::string& text) { return Deflated(text, Z_BEST_SPEED, 16 + MAX_WBITS); }
+std::string Gzip(const std::string& text) { return deflate::ZlibDeflated(text, Z_BEST_SPEED, 16 + MAX_WBITS); }
 
 // The body lies in one buffer, each call writing after the last, as the
 // reply body does; room for far more than any body here inflates to.
@@ -166,7 +152,9 @@ std::string Trace(const std::string& data, std::size_t step, std::size_t room) {
     return trace;
 }
 
-std::string RawDeflate(const std::string& text) { return Deflated(text, Z_DEFAULT_COMPRESSION, -MAX_WBITS); }
+std::string RawDeflate(const std::string& text) {
+    return deflate::ZlibDeflated(text, Z_DEFAULT_COMPRESSION, -MAX_WBITS);
+}
 
 std::string LittleEndian32(std::uint32_t value) {
     std::string bytes;
