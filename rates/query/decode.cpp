@@ -264,8 +264,14 @@ private:
         const auto expected = [&next]() -> const KnownKey* {
             return next < kKnownRecordKeys.size() ? &kKnownRecordKeys[next] : nullptr;
         };
-        return reader_.ReadObject(expected, [&](std::string_view key) {
-            const std::size_t field = MatchKey(key, kRecordFields);
+        // A plain string is the text DecodeText would keep: in the body.
+        const auto take_plain = [&](std::string_view value) {
+            record.*kRecordFields[next].member = envelope_.texts.BodyRef(value);
+            ++next;
+        };
+        return reader_.ReadObject(expected, take_plain, [&](std::string_view key, bool taken) {
+            // The expected key is its field's exact match.
+            const std::size_t field = taken ? next : MatchKey(key, kRecordFields);
             next = field + 1;
             if (field == std::size(kRecordFields)) return reader_.SkipValue();
             const RecordField& target = kRecordFields[field];

@@ -141,6 +141,27 @@ const Case kCases[] = {
      {.Data = {{{"CurrencyType", "1"}, {"CurrencyCHName", "a"}}, {{"CurrencyType", "2"}}}}},
     {"expected key in the last bytes", R"({"data":[{"cashBuy":"1","cashSell":""}]})", {.Data = {{{"CashBuy", "1"}}}}},
     {"expected key cut off", R"({"data":[{"cashBuy":"1","cashSell")", {}, "unexpected end of JSON input"},
+    // A member of the expected key and a plain string, its separator right
+    // after it, is taken whole; any other is read step by step, alike.
+    {"members taken whole beside members read",
+     "{\"data\":[{\"currencyType\":\"1\" ,\"currencyCHName\":\"美元\",\"currencyENName\":\"U\\u0053D\","
+     "\"reference\":\"\",\"foreignBuy\":\"2\"\n,\"foreignSell\":\"3\",\"cashBuy\":null,\"cashSell\":\"4\"}]}",
+     {.Data = {{{"CurrencyType", "1"},
+                {"CurrencyCHName", "美元"},
+                {"CurrencyENName", "USD"},
+                {"ForeignBuy", "2"},
+                {"ForeignSell", "3"},
+                {"CashSell", "4"}}}}},
+    {"plain value with a stray byte after it",
+     R"({"data":[{"currencyType":"1"x}]})",
+     {},
+     "invalid character 'x' after object key:value pair at offset 28"},
+    {"plain value with a number of the wrong kind after it",
+     R"({"data":[{"currencyType":"1","currencyCHName":2}]})",
+     {},
+     "cannot decode number into data[0].currencyCHName of type string"},
+    {"plain value cut off after its quote", R"({"data":[{"currencyType":"1")", {}, "unexpected end of JSON input"},
+    {"plain value cut off after its separator", R"({"data":[{"currencyType":"1",)", {}, "unexpected end of JSON input"},
 
     // Repeated keys and merging.
     {"later value wins",

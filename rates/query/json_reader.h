@@ -96,12 +96,19 @@ public:
     bool ReadObject(OnMember on_member);
 
     // ReadObject, with expected() before each member naming the KnownKey
-    // most likely next, or nothing: a key written just as that one, its ':'
-    // right after it, is taken in place, the same text as reading it would
-    // give; any other key is read. Objects of one kind mostly name their
-    // members in one order.
-    template <class Expected, class OnMember>
-    bool ReadObject(Expected expected, OnMember on_member);
+    // most likely next, or nothing. Objects of one kind mostly name their
+    // members in one order, and most values are plain strings, so:
+    // - a member written just as that key, ':', a string that needs no
+    //   decoding (no escape, control or non-ASCII byte) and the ',' or '}'
+    //   after it, with no white space, is taken whole by a few inline lines:
+    //   on_plain_member(value);
+    // - any other member calls on_member(key, taken), which reads its value,
+    //   `taken` telling that the key was the expected one, written just so
+    //   with its ':' and taken in place.
+    // Either way the key, value and separator are the ones reading them step
+    // by step would give.
+    template <class Expected, class OnPlainMember, class OnMember>
+    bool ReadObject(Expected expected, OnPlainMember on_plain_member, OnMember on_member);
 
     // Reads an array, calling on_element(index) for each element with the
     // reader placed before it; on_element must read or skip the element.
@@ -130,8 +137,10 @@ private:
     bool PeekValueAfterWhiteSpace(JsonKind& kind);
     // ReadString from text_[i], the first byte at which a plain run ended.
     bool ReadStringFrom(std::size_t i, std::string_view& text, ChangedTextSink& changed);
-    bool ReadMemberKey(std::string_view& key, ChangedTextSink& changed, const KnownKey* expected = nullptr);
+    bool ReadMemberKey(std::string_view& key, ChangedTextSink& changed);
+    bool IsKnownKeyAt(const KnownKey& known, std::size_t at) const;
     bool TakeKnownKey(const KnownKey& known, std::string_view& key);
+    bool TakePlainMember(const KnownKey& known, std::string_view& value, bool& closed);
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
     bool ReadSeparator(char close, const char* context, bool& closed);
@@ -209,28 +218,45 @@ inline bool JsonReader::ReadString(std::string_view& text, ChangedTextSink& chan
     return ReadStringFrom(end, text, changed);
 }
 
-// Whether the string at pos_ is `known`, its closing quote and ':', read as
-// two words when they lie within the text: then it is the key, pos_ past
-// the ':'.
-inline bool JsonReader::TakeKnownKey(const KnownKey& known, std::string_view& key) {
+// Whether the string at `at` is `known`, its closing quote and ':', read as
+// two words when they lie within the text.
+inline bool JsonReader::IsKnownKeyAt(const KnownKey& known, std::size_t at) const {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
-    if (text_.size() - pos_ <= 2 * kWord || text_[pos_] != '"') return false;
+    if (text_.size() - at <= 2 * kWord || text_[at] != '"') return false;
     std::uint64_t first, second;
-    std::memcpy(&first, text_.data() + pos_ + 1, kWord);
-    std::memcpy(&second, text_.data() + pos_ + 1 + kWord, kWord);
-    if ((((first ^ known.bytes_[0]) & known.mask_[0]) | ((second ^ known.bytes_[1]) & known.mask_[1])) != 0) {
-        return false;
-    }
+    std::memcpy(&first, text_.data() + at + 1, kWord);
+    std::memcpy(&second, text_.data() + at + 1 + kWord, kWord);
+    return (((first ^ known.bytes_[0]) & known.mask_[0]) | ((second ^ known.bytes_[1]) & known.mask_[1])) == 0;
+}
+
+// Whether the string at pos_ is `known` with its ':': then it is the key,
+// pos_ past the ':'.
+inline bool JsonReader::TakeKnownKey(const KnownKey& known, std::string_view& key) {
+    if (!IsKnownKeyAt(known, pos_)) return false;
     key = std::string_view(text_.data() + pos_ + 1, known.size_);
     pos_ += known.size_ + 3;
     return true;
 }
 
+// Whether the member at pos_ is `known`, a plain string value and the ','
+// or '}' right after it: then `value` and `closed` are set and pos_ is past
+// the separator.
+inline bool JsonReader::TakePlainMember(const KnownKey& known, std::string_view& value, bool& closed) {
+    if (!IsKnownKeyAt(known, pos_)) return false;
+    const std::size_t at = pos_ + known.size_ + 3;  // the value's opening quote
+    if (at == text_.size() || text_[at] != '"') return false;
+    const std::size_t end = text::AsciiRunEnd(text_, at + 1, kStringStops);
+    if (text_.size() - end < 2 || text_[end] != '"' || (text_[end + 1] != ',' && text_[end + 1] != '}')) return false;
+    value = std::string_view(text_.data() + at + 1, end - at - 1);
+    closed = text_[end + 1] == '}';
+    pos_ = end + 2;
+    return true;
+}
+
 // Reads a member's key, its changed text going to `changed`, and the ':'
 // after it.
-inline bool JsonReader::ReadMemberKey(std::string_view& key, ChangedTextSink& changed, const KnownKey* expected) {
+inline bool JsonReader::ReadMemberKey(std::string_view& key, ChangedTextSink& changed) {
     SkipWhiteSpace();
-    if (expected != nullptr && TakeKnownKey(*expected, key)) return true;
     if (pos_ == text_.size()) return FailEnd();
     if (text_[pos_] != '"') return FailAt(pos_, "looking for beginning of object key string");
     if (!ReadString(key, changed)) return false;
@@ -252,11 +278,12 @@ inline bool JsonReader::ReadSeparator(char close, const char* context, bool& clo
 
 template <class OnMember>
 bool JsonReader::ReadObject(OnMember on_member) {
-    return ReadObject([] { return static_cast<const KnownKey*>(nullptr); }, on_member);
+    return ReadObject([] { return static_cast<const KnownKey*>(nullptr); }, [](std::string_view) {},
+                      [&on_member](std::string_view key, bool) { return on_member(key); });
 }
 
-template <class Expected, class OnMember>
-bool JsonReader::ReadObject(Expected expected, OnMember on_member) {
+template <class Expected, class OnPlainMember, class OnMember>
+bool JsonReader::ReadObject(Expected expected, OnPlainMember on_plain_member, OnMember on_member) {
     if (++depth_ > kMaxDepth) return FailDepth(pos_);
     ++pos_;  // '{', seen by PeekValue
     SkipWhiteSpace();
@@ -266,8 +293,16 @@ bool JsonReader::ReadObject(Expected expected, OnMember on_member) {
         return true;
     }
     for (bool closed = false; !closed;) {
+        const KnownKey* const known = expected();
+        std::string_view value;
+        if (known != nullptr && TakePlainMember(*known, value, closed)) {
+            on_plain_member(value);
+            continue;
+        }
+        SkipWhiteSpace();
         std::string_view key;
-        if (!ReadMemberKey(key, reused_, expected()) || !on_member(key) ||
+        const bool taken = known != nullptr && TakeKnownKey(*known, key);
+        if ((!taken && !ReadMemberKey(key, reused_)) || !on_member(key, taken) ||
             !ReadSeparator('}', "after object key:value pair", closed)) {
             return false;
         }
