@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -24,9 +25,16 @@ public:
     const T& operator[](std::size_t i) const { return data()[i]; }
     std::span<const T> span() const { return {data(), size()}; }
 
-    // False when the memory is refused; the array stays as it was.
+    // False when the memory is refused; the array stays as it was. Into the
+    // room there is by one move of a fixed size, with no call: the records
+    // of a reply are pushed one by one.
     bool PushBack(const T& value) {
-        return bytes_.Append(std::string_view(reinterpret_cast<const char*>(&value), sizeof(T)));
+        if (bytes_.room() < sizeof(T)) {
+            return bytes_.Append(std::string_view(reinterpret_cast<const char*>(&value), sizeof(T)));
+        }
+        std::memcpy(bytes_.end(), &value, sizeof(T));
+        bytes_.Commit(sizeof(T));
+        return true;
     }
 
     // Keeps the first `count` elements.
