@@ -101,7 +101,7 @@ void LineDrawer::DrawContentLine(std::span<const std::string_view> cells, std::s
     sink_(line_);
 }
 
-void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint16_t* text_widths) {
+void LineDrawer::DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint8_t* text_widths) {
     const std::size_t columns = widths_.size();
     const auto bytes = [texts](std::size_t i) { return i < texts.size() ? texts[i].size() : 0; };
     // "|" then, per cell, a pad, the text, the rest of its room and "|".

@@ -47,7 +47,7 @@ public:
     // feed, one per column (the empty text for a column past the end of
     // `texts`), with their display widths: each text and its pads are
     // written into place, nothing measured or searched.
-    void DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint16_t* text_widths);
+    void DrawTabFreeLine(std::span<const std::string_view> texts, const std::uint8_t* text_widths);
 
 private:
     void Pad(std::uint64_t count);

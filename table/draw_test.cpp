@@ -95,7 +95,7 @@ TEST(LineDrawerTest, DrawsATabFreeLineAsTheContentLine) {
     for (std::size_t length = 0; length <= digits.size(); ++length) {
         const std::string_view text(digits.data(), length);
         const std::string_view texts[] = {"美元", text};
-        const std::uint16_t text_widths[] = {4, static_cast<std::uint16_t>(length), 0};
+        const std::uint8_t text_widths[] = {4, static_cast<std::uint8_t>(length), 0};
         Captured appended, copied;
         const std::vector<std::uint64_t> widths = {7, 23, 2};
         LineDrawer appending(widths, tab_width_three, appended.Sink(), 0);

@@ -16,8 +16,8 @@ namespace pelmora::table {
 namespace {
 
 // In a row's first slot: the row's cell widths are not kept (it has
-// several lines, a tab, or a cell too wide for a slot).
-constexpr std::uint16_t kNotKept = 0xFFFF;
+// several lines, a tab, or a cell too wide for a slot's byte).
+constexpr std::uint8_t kNotKept = 0xFF;
 
 // One visual line: a cell line per column.
 using CellLines = std::span<const std::string_view>;
@@ -68,7 +68,7 @@ struct Measuring {
     // when they fit there; any other row is measured line by line and keeps
     // nothing. Texts before one that holds a tab or a line feed are measured
     // again with it. False once the table is sure to pass its ceiling.
-    bool MeasureRow(std::span<const std::string_view> texts, std::uint16_t* slots) {
+    bool MeasureRow(std::span<const std::string_view> texts, std::uint8_t* slots) {
         bool single_lines = true;
         bool kept = true;
         for (std::size_t i = 0; single_lines && i < column_count; ++i) {
@@ -83,7 +83,7 @@ struct Measuring {
                 const std::uint64_t bytes = i < texts.size() ? texts[i].size() : 0;
                 widths.Fit(i, line_widths[i]);
                 bytes_beyond_width += bytes - std::min(bytes, line_widths[i]);
-                slots[i] = static_cast<std::uint16_t>(line_widths[i]);
+                slots[i] = static_cast<std::uint8_t>(line_widths[i]);
             }
             size.CountLine(bytes_beyond_width);
             return size.Fits(widths.RuleBytes());
@@ -130,11 +130,10 @@ std::optional<MeasuredTable> Table::Measure(RowSource& rows) const& {
     const std::size_t row_count = column_count == 0 ? 0 : rows.RowCount();
     Measuring measuring(settings_, column_count, row_count > 0 ? 3 : 2);
     if (!measuring.MeasureHeader(header_texts_)) return std::nullopt;
-    if (column_count > 0 &&
-        row_count > std::numeric_limits<std::size_t>::max() / sizeof(std::uint16_t) / column_count) {
+    if (column_count > 0 && row_count > std::numeric_limits<std::size_t>::max() / sizeof(std::uint8_t) / column_count) {
         throw std::length_error("more table cells than memory holds");
     }
-    auto kept_widths = std::make_unique_for_overwrite<std::uint16_t[]>(row_count * column_count);
+    auto kept_widths = std::make_unique_for_overwrite<std::uint8_t[]>(row_count * column_count);
     for (std::size_t r = 0; r < row_count; ++r) {
         if (!measuring.MeasureRow(rows.Row(r), &kept_widths[r * column_count])) return std::nullopt;
     }
@@ -145,7 +144,7 @@ std::optional<MeasuredTable> Table::Measure(RowSource& rows) const& {
 }
 
 MeasuredTable::MeasuredTable(const Table& table, RowSource& rows, std::size_t column_count,
-                             std::unique_ptr<std::uint16_t[]> kept_widths, VisualLines visual_lines,
+                             std::unique_ptr<std::uint8_t[]> kept_widths, VisualLines visual_lines,
                              std::vector<std::uint64_t> line_widths, LineDrawer drawer)
     : table_(table),
       rows_(rows),
@@ -163,7 +162,7 @@ void MeasuredTable::DrawLine(CellLines line, Alignment alignment) {
     drawer_.DrawContentLine(line, line_widths_, alignment);
 }
 
-void MeasuredTable::DrawRow(std::span<const std::string_view> texts, const std::uint16_t* kept_widths) {
+void MeasuredTable::DrawRow(std::span<const std::string_view> texts, const std::uint8_t* kept_widths) {
     if (kept_widths[0] != kNotKept) {
         drawer_.DrawTabFreeLine(texts, kept_widths);
         return;

@@ -36,8 +36,10 @@ protected:
 class Table;
 
 // A table measured against its rows, ready to draw them: its column widths,
-// each row's cell widths when the row is one line without tabs (two bytes a
-// cell), and one line buffer as long as its longest line. Only
+// each row's cell widths when the row is one line without tabs and no cell
+// is 255 columns wide (a byte a cell: most cells are narrow, and a million
+// rows keep 7 MB instead of 14), and one line buffer as long as its longest
+// line. Only
 // Table::Measure makes one. Nothing is kept per visual line: drawing
 // measures the lines of any other row again.
 class MeasuredTable {
@@ -53,17 +55,17 @@ private:
     friend class Table;
 
     MeasuredTable(const Table& table, RowSource& rows, std::size_t column_count,
-                  std::unique_ptr<std::uint16_t[]> kept_widths, VisualLines visual_lines,
+                  std::unique_ptr<std::uint8_t[]> kept_widths, VisualLines visual_lines,
                   std::vector<std::uint64_t> line_widths, LineDrawer drawer);
     void DrawLine(std::span<const std::string_view> line, Alignment alignment);
-    void DrawRow(std::span<const std::string_view> texts, const std::uint16_t* kept_widths);
+    void DrawRow(std::span<const std::string_view> texts, const std::uint8_t* kept_widths);
 
     const Table& table_;
     RowSource& rows_;
     std::size_t column_count_;
     // Per row, each cell's display width, or a mark in the first slot that
     // the row's widths are not kept.
-    std::unique_ptr<std::uint16_t[]> kept_widths_;
+    std::unique_ptr<std::uint8_t[]> kept_widths_;
     // What drawing reuses from line to line, grown while measuring.
     VisualLines visual_lines_;
     std::vector<std::uint64_t> line_widths_;

@@ -139,8 +139,29 @@ TEST(TableTest, VeryLongCellWidensItsColumnUncut) {
     const std::string long_text(700, 'x');
     const Lines lines = DrawTable({"a", "b"}, {{long_text, "y"}});
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "+" + std::string(702, '-') + "+---+\n");
+    std::string rule(1, '+');
+    rule.append(702, '-').append("+---+\n");
+    EXPECT_EQ(lines[0], rule);
     EXPECT_EQ(lines[3], "| " + long_text + " | y |\n");
+}
+
+// A row keeps its cells' widths only while each fits a byte; a row with a
+// wider cell is measured again when drawn, and both draw alike beside each
+// other, wide characters included.
+TEST(TableTest, CellsAsWideAsAKeptWidthAndWiderDrawAlike) {
+    std::string ideographs;
+    for (int i = 0; i < 128; ++i) ideographs += "美";  // 256 columns in 384 bytes
+    for (const std::string& text : {std::string(254, 'x'), std::string(255, 'x'), std::string(256, 'x'), ideographs}) {
+        const std::size_t columns = text == ideographs ? 256 : text.size();
+        const Lines lines = DrawTable({"a", "b"}, {{text, "y"}, {"z", "w"}});
+        ASSERT_EQ(lines.size(), 6u);
+        std::string rule(1, '+'), short_row = "| z";
+        rule.append(columns + 2, '-').append("+---+\n");
+        short_row.append(columns, ' ').append("| w |\n");
+        EXPECT_EQ(lines[0], rule);
+        EXPECT_EQ(lines[3], "| " + text + " | y |\n") << columns;
+        EXPECT_EQ(lines[4], short_row) << columns;
+    }
 }
 
 TEST(TableTest, TableLargerThanItsLimitIsMeasuredButNotWritten) {
