@@ -13,6 +13,7 @@
 
 #include "errors/result.h"
 #include "text/ascii_run.h"
+#include "text/utf8.h"
 
 namespace pelmora::rates::query {
 
@@ -99,9 +100,9 @@ public:
     // most likely next, or nothing. Objects of one kind mostly name their
     // members in one order, and most values are plain strings, so:
     // - a member written just as that key, ':', a string that needs no
-    //   decoding (no escape, control or non-ASCII byte) and the ',' or '}'
-    //   after it, with no white space, is taken whole by a few inline lines:
-    //   on_plain_member(value);
+    //   decoding (ASCII from the space up and valid three-byte UTF-8, no
+    //   escape) and the ',' or '}' after it, with no white space, is taken
+    //   whole by a few inline lines: on_plain_member(value);
     // - any other member calls on_member(key, taken), which reads its value,
     //   `taken` telling that the key was the expected one, written just so
     //   with its ':' and taken in place.
@@ -245,7 +246,14 @@ inline bool JsonReader::TakePlainMember(const KnownKey& known, std::string_view&
     if (!IsKnownKeyAt(known, pos_)) return false;
     const std::size_t at = pos_ + known.size_ + 3;  // the value's opening quote
     if (at == text_.size() || text_[at] != '"') return false;
-    const std::size_t end = text::AsciiRunEnd(text_, at + 1, kStringStops);
+    std::size_t end = text::AsciiRunEnd(text_, at + 1, kStringStops);
+    // Runs of valid three-byte UTF-8, most CJK text, change nothing either.
+    while (end < text_.size() && text::IsThreeByteRune(text_, end)) {
+        do {
+            end += 3;
+        } while (end < text_.size() && text::IsThreeByteRune(text_, end));
+        end = text::AsciiRunEnd(text_, end, kStringStops);
+    }
     if (text_.size() - end < 2 || text_[end] != '"' || (text_[end + 1] != ',' && text_[end + 1] != '}')) return false;
     value = std::string_view(text_.data() + at + 1, end - at - 1);
     closed = text_[end + 1] == '}';
