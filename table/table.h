@@ -36,10 +36,9 @@ protected:
 class Table;
 
 // A table measured against its rows, ready to draw them: its column widths,
-// each row's cell widths when the row is one line without tabs and no cell
-// is 255 columns wide (a byte a cell: most cells are narrow, and a million
-// rows keep 7 MB instead of 14), and one line buffer as long as its longest
-// line. Only
+// each row's cell widths when the row is one line without tabs and every
+// cell is narrower than 255 columns (a byte a cell: a million rows keep 7 MB,
+// not 14), and one line buffer as long as its longest line. Only
 // Table::Measure makes one. Nothing is kept per visual line: drawing
 // measures the lines of any other row again.
 class MeasuredTable {
