@@ -130,7 +130,7 @@ std::optional<MeasuredTable> Table::Measure(RowSource& rows) const& {
     const std::size_t row_count = column_count == 0 ? 0 : rows.RowCount();
     Measuring measuring(settings_, column_count, row_count > 0 ? 3 : 2);
     if (!measuring.MeasureHeader(header_texts_)) return std::nullopt;
-    if (column_count > 0 && row_count > std::numeric_limits<std::size_t>::max() / sizeof(std::uint8_t) / column_count) {
+    if (column_count > 0 && row_count > std::numeric_limits<std::size_t>::max() / column_count) {
         throw std::length_error("more table cells than memory holds");
     }
     auto kept_widths = std::make_unique_for_overwrite<std::uint8_t[]>(row_count * column_count);

@@ -84,9 +84,7 @@ bool JsonReader::ReadStringFrom(std::size_t i, std::string_view& text, ChangedTe
         }
         if (b >= 0x80) {
             if (text::IsThreeByteRune(text_, i)) {
-                do {
-                    i += 3;
-                } while (i < text_.size() && text::IsThreeByteRune(text_, i));
+                i = AfterThreeByteRunes(i);
                 continue;
             }
             const text::DecodedRune rune = text::DecodeRune(text_, i);

@@ -142,6 +142,9 @@ private:
     bool IsKnownKeyAt(const KnownKey& known, std::size_t at) const;
     bool TakeKnownKey(const KnownKey& known, std::string_view& key);
     bool TakePlainMember(const KnownKey& known, std::string_view& value, bool& closed);
+    // Past the valid three-byte sequences, most CJK text, from text_[i] on:
+    // they change nothing in a string.
+    std::size_t AfterThreeByteRunes(std::size_t i) const;
     // After a member or an element: consumes ',' (closed = false) or the
     // closing bracket (closed = true).
     bool ReadSeparator(char close, const char* context, bool& closed);
@@ -247,18 +250,19 @@ inline bool JsonReader::TakePlainMember(const KnownKey& known, std::string_view&
     const std::size_t at = pos_ + known.size_ + 3;  // the value's opening quote
     if (at == text_.size() || text_[at] != '"') return false;
     std::size_t end = text::AsciiRunEnd(text_, at + 1, kStringStops);
-    // Runs of valid three-byte UTF-8, most CJK text, change nothing either.
     while (end < text_.size() && text::IsThreeByteRune(text_, end)) {
-        do {
-            end += 3;
-        } while (end < text_.size() && text::IsThreeByteRune(text_, end));
-        end = text::AsciiRunEnd(text_, end, kStringStops);
+        end = text::AsciiRunEnd(text_, AfterThreeByteRunes(end), kStringStops);
     }
     if (text_.size() - end < 2 || text_[end] != '"' || (text_[end + 1] != ',' && text_[end + 1] != '}')) return false;
     value = std::string_view(text_.data() + at + 1, end - at - 1);
     closed = text_[end + 1] == '}';
     pos_ = end + 2;
     return true;
+}
+
+inline std::size_t JsonReader::AfterThreeByteRunes(std::size_t i) const {
+    while (i < text_.size() && text::IsThreeByteRune(text_, i)) i += 3;
+    return i;
 }
 
 // Reads a member's key, its changed text going to `changed`, and the ':'
